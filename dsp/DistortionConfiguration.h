@@ -1,0 +1,22 @@
+// The configuration both distortion plug-ins share: five knobs, the CabSim switch, and scratch
+// buffers large enough for twelvefold oversampling. Only the names and the pedal class differ.
+#pragma once
+
+#include "ZelvoksConfiguration.h"
+
+constexpr PluginConfiguration makeDistortionConfiguration(const char* productName, const char* productTitle,
+                                                          std::unique_ptr<PedalProcessor> (*createPedal)())
+{
+    return PluginConfiguration {
+        productName,
+        productTitle,
+        5,
+        { "Gain", "Bass", "Middle", "Treble", "Level" },
+        "CabSim",
+        4,
+        { 4, 48, 48, 48, 0 },
+        createPedal,
+        nullptr,
+        nullptr,
+    };
+}

@@ -1,0 +1,59 @@
+// Every circuit filter of the pedal models is one of these: double taps (not normalised, any
+// non-zero a0), history cleared on every coefficient load, inert (samples left alone) whenever
+// set-up or loading failed. Held through std::unique_ptr<ZIIRFilter>.
+#pragma once
+
+#include "ZKit.h"
+
+#include <memory>
+
+class ZIIRFilter
+{
+public:
+    virtual ~ZIIRFilter() = default;
+    virtual void init(const double* taps, const double* delayLine) = 0;
+    virtual void setCoefficients(const double* taps) = 0;
+    virtual void process(const double* src, double* dst, int numSamples) = 0;
+    virtual void processInPlace(double* samples, int numSamples) = 0;
+    virtual void process(const float* src, float* dst, int numSamples) = 0;
+    virtual void processInPlace(float* samples, int numSamples) = 0;
+    virtual void setDelayLine(const double* delayLine) = 0;
+    virtual void getDelayLine(double* delayLine) = 0;
+};
+
+struct IIRFilterContext
+{
+    int order = 0;
+    bool isBiquad = false;
+    int numBiquads = 0;
+    Ipp8u* workBuffer = nullptr;
+    IppsIIRState64f_32f* iirState = nullptr;
+};
+
+// Float samples through the kit's IIR with double taps: one direct-form filter of order N, or a
+// cascade of N biquad sections.
+class ZIIRFilter_IPP : public ZIIRFilter
+{
+public:
+    ZIIRFilter_IPP(int orderOrSections, bool biquad);
+    ~ZIIRFilter_IPP() override;
+
+    void init(const double* taps, const double* delayLine) override;
+    void setCoefficients(const double* taps) override;
+    void process(const double* src, double* dst, int numSamples) override;
+    void processInPlace(double* samples, int numSamples) override;
+    void process(const float* src, float* dst, int numSamples) override;
+    void processInPlace(float* samples, int numSamples) override;
+    void setDelayLine(const double* delayLine) override;
+    void getDelayLine(double* delayLine) override;
+
+    // For tests and diagnostics: the geometry the filter was built with, and whether it holds taps.
+    const IIRFilterContext& getContext() const { return *context; }
+    bool isLoaded() const { return context->iirState != nullptr; }
+
+private:
+    std::unique_ptr<IIRFilterContext> context;
+};
+
+// Builds a new float filter into slot, then destroys the one slot held before.
+void makeIIRFilter(std::unique_ptr<ZIIRFilter>& slot, int orderOrSections, bool biquad);

@@ -1,0 +1,89 @@
+// Signal-processing kit: the small set of vector, resampling and IIR operations the pedal models
+// are written in. Our own implementation; the names and argument orders follow the conventions the
+// pedal code is written against (divisor first in ippsDiv_32f, constant last in ippsSubCRev_32f...).
+//
+// Common rules: n counts elements; n <= 0 (or a null pointer) changes nothing and returns an error
+// status; statuses are only meaningful where a caller tests them (state-size queries and IIR
+// initialisation).
+#pragma once
+
+#include <cstdint>
+
+using Ipp8u = std::uint8_t;
+using Ipp32f = float;
+using Ipp64f = double;
+
+enum IppStatus : int
+{
+    ippStsNoErr = 0,
+    ippStsNullPtrErr = -8,
+    ippStsSizeErr = -6,
+    ippStsDivByZeroErr = -10,
+    ippStsIIROrderErr = -25,
+    ippStsBadArgErr = -5
+};
+
+// Opaque IIR states; they live inside the work buffer the caller allocates from the size query.
+struct IppsIIRState64f_32f;
+struct IppsIIRState_64f;
+
+// ---- set-up and memory -------------------------------------------------------------------------
+IppStatus ippInit();                        // picks the code path once; cheap and idempotent
+Ipp32f* ippsMalloc_32f(int n);               // 64-byte aligned, n elements; null when n <= 0 or on failure
+Ipp64f* ippsMalloc_64f(int n);
+Ipp8u* ippsMalloc_8u(int n);                 // n bytes
+void ippsFree(void* p);                      // null allowed
+
+// ---- float vectors -----------------------------------------------------------------------------
+IppStatus ippsZero_32f(Ipp32f* dst, int n);
+IppStatus ippsSet_32f(Ipp32f v, Ipp32f* dst, int n);
+IppStatus ippsCopy_32f(const Ipp32f* src, Ipp32f* dst, int n);
+IppStatus ippsMulC_32f(const Ipp32f* src, Ipp32f v, Ipp32f* dst, int n);
+IppStatus ippsMulC_32f_I(Ipp32f v, Ipp32f* srcDst, int n);
+IppStatus ippsMul_32f_I(const Ipp32f* src, Ipp32f* srcDst, int n);
+IppStatus ippsAdd_32f_I(const Ipp32f* src, Ipp32f* srcDst, int n);
+IppStatus ippsAddC_32f_I(Ipp32f v, Ipp32f* srcDst, int n);
+IppStatus ippsSubCRev_32f(const Ipp32f* src, Ipp32f v, Ipp32f* dst, int n);               // v - src
+IppStatus ippsDiv_32f(const Ipp32f* src1, const Ipp32f* src2, Ipp32f* dst, int n);        // src2 / src1
+IppStatus ippsAddProduct_32f(const Ipp32f* src1, const Ipp32f* src2, Ipp32f* srcDst, int n); // += src1*src2
+IppStatus ippsExp_32f_I(Ipp32f* srcDst, int n);
+IppStatus ippsThreshold_GTAbs_32f_I(Ipp32f* srcDst, int n, Ipp32f level); // |x| > level -> level, sign kept
+IppStatus ippsVectorRamp_32f(Ipp32f* dst, int n, Ipp32f offset, Ipp32f slope); // offset + slope * i
+IppStatus ippsMaxAbs_32f(const Ipp32f* src, int n, Ipp32f* max);
+
+// ---- double vectors ----------------------------------------------------------------------------
+IppStatus ippsSet_64f(Ipp64f v, Ipp64f* dst, int n);
+IppStatus ippsMean_64f(const Ipp64f* src, int n, Ipp64f* mean);
+
+// ---- integer-factor resampling -----------------------------------------------------------------
+// dst[factor * i + phase] = src[i], the other samples 0; *dstLen = n * factor.
+IppStatus ippsSampleUp_32f(const Ipp32f* src, int n, Ipp32f* dst, int* dstLen, int factor, int* phase);
+// dst[i] = src[factor * i + phase]; *dstLen = number written.
+IppStatus ippsSampleDown_32f(const Ipp32f* src, int n, Ipp32f* dst, int* dstLen, int factor, int* phase);
+
+// ---- IIR: double taps, float samples -----------------------------------------------------------
+// Taps: b0..bN, a0..aN (direct form) or b0 b1 b2 a0 a1 a2 per biquad; divided by a0 (any non-zero
+// value). Transposed direct form II: y = b0 x + d1; d_k = b_k x - a_k y + d_(k+1). Delay line:
+// N doubles (2 per biquad). A null delay line at initialisation is a cleared history.
+IppStatus ippsIIRGetStateSize64f_32f(int order, int* size);
+IppStatus ippsIIRGetStateSize64f_BiQuad_32f(int numBiquads, int* size);
+IppStatus ippsIIRInit64f_32f(IppsIIRState64f_32f** state, const Ipp64f* taps, int order,
+                             const Ipp64f* delayLine, Ipp8u* buffer);
+IppStatus ippsIIRInit64f_BiQuad_32f(IppsIIRState64f_32f** state, const Ipp64f* taps, int numBiquads,
+                                    const Ipp64f* delayLine, Ipp8u* buffer);
+IppStatus ippsIIR64f_32f(const Ipp32f* src, Ipp32f* dst, int n, IppsIIRState64f_32f* state);
+IppStatus ippsIIR64f_32f_I(Ipp32f* srcDst, int n, IppsIIRState64f_32f* state);
+IppStatus ippsIIRGetDlyLine64f_32f(const IppsIIRState64f_32f* state, Ipp64f* delayLine);
+IppStatus ippsIIRSetDlyLine64f_32f(IppsIIRState64f_32f* state, const Ipp64f* delayLine);
+
+// ---- IIR: double taps, double samples ----------------------------------------------------------
+IppStatus ippsIIRGetStateSize_64f(int order, int* size);
+IppStatus ippsIIRGetStateSize_BiQuad_64f(int numBiquads, int* size);
+IppStatus ippsIIRInit_64f(IppsIIRState_64f** state, const Ipp64f* taps, int order,
+                          const Ipp64f* delayLine, Ipp8u* buffer);
+IppStatus ippsIIRInit_BiQuad_64f(IppsIIRState_64f** state, const Ipp64f* taps, int numBiquads,
+                                 const Ipp64f* delayLine, Ipp8u* buffer);
+IppStatus ippsIIR_64f(const Ipp64f* src, Ipp64f* dst, int n, IppsIIRState_64f* state);
+IppStatus ippsIIR_64f_I(Ipp64f* srcDst, int n, IppsIIRState_64f* state);
+IppStatus ippsIIRGetDlyLine_64f(const IppsIIRState_64f* state, Ipp64f* delayLine);
+IppStatus ippsIIRSetDlyLine_64f(IppsIIRState_64f* state, const Ipp64f* delayLine);

@@ -1,0 +1,442 @@
+#include "ZelvoksAudioProcessor.h"
+
+#include "ZKit.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+const juce::String inputLevelParameterID { "inlevel" };
+const juce::String outputLevelParameterID { "outlevel" };
+const juce::String bypassParameterID { "pbypass" };
+const juce::String sliderParameterPrefix { "pslider" };
+const juce::String buttonParameterPrefix { "pbutton" };
+const juce::String inputLevelParameterName { "Input Level" };
+const juce::String outputLevelParameterName { "Output Level" };
+const juce::String bypassParameterName { "Pedal Bypass" };
+const juce::Identifier parametersTag { "Parameters" };
+const juce::Identifier stateTag { "ZelvoksState" };
+const juce::Identifier formatAttribute { "format" };
+const juce::Identifier versionAttribute { "version" };
+const juce::String pluginVersion { "1.3.1" };
+
+std::atomic<int> currentWrapperType { juce::AudioProcessor::wrapperType_Undefined };
+
+namespace
+{
+constexpr int parameterVersionHint = 1;
+
+std::unique_ptr<juce::RangedAudioParameter> makeLevelParameter(const juce::String& id, const juce::String& name)
+{
+    return std::make_unique<juce::AudioParameterFloat>(juce::ParameterID { id, parameterVersionHint }, name,
+                                                       juce::NormalisableRange<float>(0.0f, 1.0f, 0.0f, 1.0f), 0.5f);
+}
+
+std::unique_ptr<juce::RangedAudioParameter> makeSwitchParameter(const juce::String& id, const juce::String& name)
+{
+    return std::make_unique<juce::AudioParameterBool>(juce::ParameterID { id, parameterVersionHint }, name, false);
+}
+
+// Samples a pedal is handed must be finite: one NaN or infinity would otherwise sit in its filter
+// histories for the rest of the session.
+void replaceNonFiniteWithZero(float* samples, int numSamples)
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (! std::isfinite(samples[i]))
+            samples[i] = 0.0f;
+}
+} // namespace
+
+//==================================================================================================
+ZelvoksAudioProcessor::ZelvoksAudioProcessor(const PluginConfiguration& config)
+    : juce::AudioProcessor(BusesProperties()
+                               .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                               .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      configuration(config),
+      parameters(*this, nullptr)
+{
+    for (auto*& buffer : scratchBuffers)
+        buffer = nullptr;
+
+    parameterStrings.numSliderEntries = juce::jlimit(0, maxSliderEntries, configuration.numSliderEntries);
+    for (int i = 0; i < parameterStrings.numSliderEntries; ++i)
+        parameterStrings.sliderNames[i] = configuration.sliderNames[i];
+    parameterStrings.buttonNames[0] = configuration.buttonName;
+    for (int i = 0; i < parameterStrings.numSliderEntries; ++i)
+        parameterStrings.sliderIDs[i] = sliderParameterPrefix + juce::String(i);
+    parameterStrings.buttonIDs[0] = buttonParameterPrefix + juce::String(0);
+
+    for (auto& value : sliderValues)
+        value.store(0.0f, std::memory_order_relaxed);
+    for (auto& value : buttonValues)
+        value.store(false, std::memory_order_relaxed);
+    for (auto& peak : inputPeak)
+        peak.store(0.0f, std::memory_order_relaxed);
+    for (auto& peak : outputPeak)
+        peak.store(0.0f, std::memory_order_relaxed);
+
+    ippInit();
+
+    pedals.resize(2);
+    if (configuration.createModulator != nullptr)
+        modulator = configuration.createModulator();
+    pedals[0] = configuration.createPedal();
+    pedals[1] = configuration.createPedal();
+
+    parameters.createAndAddParameter(makeLevelParameter(inputLevelParameterID, inputLevelParameterName));
+    parameters.createAndAddParameter(makeLevelParameter(outputLevelParameterID, outputLevelParameterName));
+    parameters.createAndAddParameter(makeSwitchParameter(bypassParameterID, bypassParameterName));
+    for (int j = 0; j < getNumPedalSliders(); ++j)
+        parameters.createAndAddParameter(makeLevelParameter(parameterStrings.sliderIDs[j], parameterStrings.sliderNames[j]));
+    for (int j = 0; j < getNumPedalButtons(); ++j)
+        parameters.createAndAddParameter(makeSwitchParameter(parameterStrings.buttonIDs[j], parameterStrings.buttonNames[j]));
+
+    parameters.state = juce::ValueTree(parametersTag);
+
+    syncFromParameters();
+
+    currentWrapperType.store(static_cast<int>(wrapperType));
+
+    registerListeners(true);
+}
+
+ZelvoksAudioProcessor::~ZelvoksAudioProcessor()
+{
+    freeBuffers();
+    registerListeners(false);
+    modulator.reset();
+    pedals.clear();
+}
+
+// The pedal's counts, limited to what the parameter strings and the cached arrays can hold.
+int ZelvoksAudioProcessor::getNumPedalSliders() const
+{
+    return juce::jlimit(0, parameterStrings.numSliderEntries, pedals[0]->getNumSliders());
+}
+
+int ZelvoksAudioProcessor::getNumPedalButtons() const
+{
+    return juce::jlimit(0, maxButtonEntries, pedals[0]->getNumButtons());
+}
+
+void ZelvoksAudioProcessor::registerListeners(bool add)
+{
+    auto apply = [this, add](const juce::String& id)
+    {
+        if (add)
+            parameters.addParameterListener(id, this);
+        else
+            parameters.removeParameterListener(id, this);
+    };
+
+    apply(inputLevelParameterID);
+    apply(outputLevelParameterID);
+    apply(bypassParameterID);
+    for (int j = 0; j < getNumPedalSliders(); ++j)
+        apply(parameterStrings.sliderIDs[j]);
+    for (int j = 0; j < getNumPedalButtons(); ++j)
+        apply(parameterStrings.buttonIDs[j]);
+}
+
+const juce::String ZelvoksAudioProcessor::getName() const
+{
+    return configuration.productName;
+}
+
+// Two pedal objects and two meter slots per direction: at most two channels. Mono, stereo, and a
+// mono input feeding a stereo output (the second output channel is left silent) are accepted.
+bool ZelvoksAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    const auto ins = layouts.getMainInputChannels();
+    const auto outs = layouts.getMainOutputChannels();
+    const bool inOk = ins == 1 || ins == 2;
+    const bool outOk = outs == 1 || outs == 2;
+    return inOk && outOk && ins <= outs;
+}
+
+juce::AudioProcessorEditor* ZelvoksAudioProcessor::createEditor()
+{
+    return configuration.createEditor != nullptr ? configuration.createEditor(*this) : nullptr;
+}
+
+bool ZelvoksAudioProcessor::hasEditor() const
+{
+    return configuration.createEditor != nullptr;
+}
+
+//==================================================================================================
+int ZelvoksAudioProcessor::trailingIndex(const juce::String& parameterID)
+{
+    int k = parameterID.length();
+    while (k > 0 && juce::CharacterFunctions::isDigit(parameterID[k - 1]))
+        --k;
+    const auto tail = parameterID.substring(k);
+    return tail.isEmpty() ? 0 : std::atoi(tail.toRawUTF8());
+}
+
+// Values the host or a state chunk hands us are clamped to the parameters' 0..1 range; a value
+// that is not a number at all stands for the parameter's default.
+float ZelvoksAudioProcessor::sanitisedValue(const juce::String& parameterID, float value) const
+{
+    if (std::isfinite(value))
+        return juce::jlimit(0.0f, 1.0f, value);
+
+    if (auto* parameter = parameters.getParameter(parameterID))
+        return parameter->convertFrom0to1(parameter->getDefaultValue());
+    return 0.0f;
+}
+
+void ZelvoksAudioProcessor::parameterChanged(const juce::String& parameterID, float newValue)
+{
+    const float value = sanitisedValue(parameterID, newValue);
+
+    if (parameterID == inputLevelParameterID)
+        inputGainTarget.store(value, std::memory_order_relaxed);
+    else if (parameterID == outputLevelParameterID)
+        outputGainTarget.store(value, std::memory_order_relaxed);
+    else if (parameterID == bypassParameterID)
+        bypassed.store(value > 0.5f, std::memory_order_relaxed);
+    else if (parameterID.startsWith(sliderParameterPrefix))
+    {
+        const int i = juce::jlimit(0, parameterStrings.numSliderEntries - 1, trailingIndex(parameterID));
+        sliderValues[(size_t) i].store(value, std::memory_order_relaxed);
+    }
+    else if (parameterID.startsWith(buttonParameterPrefix))
+    {
+        const int j = juce::jlimit(0, maxButtonEntries - 1, trailingIndex(parameterID));
+        buttonValues[(size_t) j].store(value != 0.0f, std::memory_order_relaxed);
+    }
+}
+
+void ZelvoksAudioProcessor::syncFromParameters()
+{
+    auto read = [this](const juce::String& id)
+    {
+        const auto* raw = parameters.getRawParameterValue(id);
+        return raw != nullptr ? sanitisedValue(id, raw->load()) : 0.0f;
+    };
+
+    const float in = read(inputLevelParameterID);
+    inputGainTarget.store(in, std::memory_order_relaxed);
+    inputGainCurrent.store(in, std::memory_order_relaxed);
+
+    const float out = read(outputLevelParameterID);
+    outputGainTarget.store(out, std::memory_order_relaxed);
+    outputGainCurrent.store(out, std::memory_order_relaxed);
+
+    bypassed.store(read(bypassParameterID) >= 0.5f, std::memory_order_relaxed);
+
+    for (int i = 0; i < parameterStrings.numSliderEntries; ++i)
+        sliderValues[(size_t) i].store(read(parameterStrings.sliderIDs[i]), std::memory_order_relaxed);
+
+    buttonValues[0].store(read(parameterStrings.buttonIDs[0]) >= 0.5f, std::memory_order_relaxed);
+}
+
+//==================================================================================================
+void ZelvoksAudioProcessor::freeBuffers()
+{
+    for (auto*& buffer : scratchBuffers)
+    {
+        ippsFree(buffer);
+        buffer = nullptr;
+    }
+    ippsFree(gainRamp);
+    gainRamp = nullptr;
+    allocatedBlockSize = 0;
+}
+
+// Sizes are computed so that they cannot overflow; a size beyond what one allocation can give, or
+// an allocation that fails, leaves that buffer null, and the block road then skips the pedals.
+void ZelvoksAudioProcessor::allocateBuffers(int numSamples)
+{
+    auto floatsFor = [numSamples](int factor)
+    {
+        const long long count = static_cast<long long>(factor) * static_cast<long long>(juce::jmax(0, numSamples));
+        return count > std::numeric_limits<int>::max() ? 0 : static_cast<int>(count);
+    };
+
+    for (int i = 0; i < maxScratchBuffers; ++i)
+    {
+        ippsFree(scratchBuffers[i]);
+        scratchBuffers[i] = i < configuration.numScratchBuffers
+                                ? ippsMalloc_32f(floatsFor(configuration.scratchSizeFactors[i]))
+                                : nullptr;
+    }
+    ippsFree(gainRamp);
+    gainRamp = ippsMalloc_32f(floatsFor(4));
+    allocatedBlockSize = numSamples;
+}
+
+bool ZelvoksAudioProcessor::buffersReady() const
+{
+    for (int i = 0; i < configuration.numScratchBuffers; ++i)
+        if (scratchBuffers[i] == nullptr)
+            return false;
+    return true;
+}
+
+void ZelvoksAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    float sliders[maxSliderEntries] = {};
+    bool buttons[maxButtonEntries] = {};
+    for (int i = 0; i < getNumPedalSliders(); ++i)
+        sliders[i] = sliderValues[(size_t) i].load(std::memory_order_relaxed);
+    for (int j = 0; j < getNumPedalButtons(); ++j)
+        buttons[j] = buttonValues[(size_t) j].load(std::memory_order_relaxed);
+
+    const int maxBlock = juce::jmax(1, maximumExpectedSamplesPerBlock);
+    allocateBuffers(maxBlock);
+
+    pedalsPrepared = false;
+    if (! (std::isfinite(sampleRate) && sampleRate > 0.0) || ! buffersReady())
+        return;
+
+    const int ins = juce::jmin(2, getTotalNumInputChannels());
+
+    if (modulator != nullptr)
+        modulator->prepareModulator(sampleRate, maxBlock, highQuality, buttons, sliders,
+                                    bypassed.load(std::memory_order_relaxed), scratchBuffers);
+
+    for (int c = 0; c < ins; ++c)
+        pedals[(size_t) c]->prepareAudio(sampleRate, maxBlock, highQuality, buttons, sliders, scratchBuffers);
+
+    pedalsPrepared = true;
+}
+
+void ZelvoksAudioProcessor::releaseResources()
+{
+    freeBuffers();
+}
+
+void ZelvoksAudioProcessor::applyLevel(juce::AudioBuffer<float>& buffer, int numChannels, int n, float current,
+                                       float target, float factor, std::array<std::atomic<float>, 2>& peaks)
+{
+    const bool ramp = ! (current == target);
+    const float start = current * factor;
+    const float slope = ((target - current) * factor) / static_cast<float>(n);
+
+    if (ramp && gainRamp != nullptr)
+        ippsVectorRamp_32f(gainRamp, n, start, slope);
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        float* samples = buffer.getWritePointer(c);
+        if (! ramp)
+            ippsMulC_32f_I(target * factor, samples, n);
+        else if (gainRamp != nullptr)
+            ippsMul_32f_I(gainRamp, samples, n);
+        else
+            for (int k = 0; k < n; ++k)
+                samples[k] *= start + slope * static_cast<float>(k);
+
+        float m = 0.0f;
+        ippsMaxAbs_32f(samples, n, &m);
+        auto& peak = peaks[(size_t) c];
+        if (m > peak.load(std::memory_order_relaxed))
+            peak.store(m, std::memory_order_relaxed);
+    }
+}
+
+void ZelvoksAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int totalIns = getTotalNumInputChannels();
+    const int outs = juce::jmin(getTotalNumOutputChannels(), buffer.getNumChannels());
+    const int n = buffer.getNumSamples();
+
+    if (n <= 0)
+        return;
+
+    if (n > allocatedBlockSize)
+        allocateBuffers(n);
+
+    for (int c = totalIns; c < outs; ++c)
+        buffer.clear(c, 0, n);
+
+    // Two pedals and two meter slots: further channels are never touched.
+    const int ins = juce::jmin(2, totalIns, buffer.getNumChannels());
+
+    const float inT = inputGainTarget.load(std::memory_order_relaxed);
+    const float outT = outputGainTarget.load(std::memory_order_relaxed);
+    const float inCurrent = inputGainCurrent.load(std::memory_order_relaxed);
+    const float outCurrent = outputGainCurrent.load(std::memory_order_relaxed);
+
+    float sliders[maxSliderEntries] = {};
+    bool buttons[maxButtonEntries] = {};
+    for (int i = 0; i < parameterStrings.numSliderEntries; ++i)
+        sliders[i] = sliderValues[(size_t) i].load(std::memory_order_relaxed);
+    buttons[0] = buttonValues[0].load(std::memory_order_relaxed);
+    const bool quality = highQuality;
+    const bool isBypassed = bypassed.load(std::memory_order_relaxed);
+
+    const bool canRunPedals = pedalsPrepared && buffersReady();
+    const double sampleRate = getSampleRate();
+
+    if (modulator != nullptr && canRunPedals)
+        modulator->processModulator(sampleRate, n, quality, buttons, sliders, isBypassed, scratchBuffers);
+
+    applyLevel(buffer, ins, n, inCurrent, inT, inputLevelFactor, inputPeak);
+
+    if (! isBypassed && canRunPedals)
+    {
+        for (int c = 0; c < ins; ++c)
+        {
+            float* samples = buffer.getWritePointer(c);
+            replaceNonFiniteWithZero(samples, n);
+            pedals[(size_t) c]->processAudio(samples, sampleRate, n, quality, buttons, sliders, scratchBuffers);
+        }
+    }
+
+    applyLevel(buffer, ins, n, outCurrent, outT, outputLevelFactor, outputPeak);
+
+    inputGainCurrent.store(inT, std::memory_order_relaxed);
+    outputGainCurrent.store(outT, std::memory_order_relaxed);
+}
+
+//==================================================================================================
+void ZelvoksAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    juce::XmlElement root(stateTag);
+    root.setAttribute(formatAttribute, 2);
+    root.setAttribute(versionAttribute, pluginVersion);
+
+    auto tree = parameters.copyState();
+    if (auto xml = tree.createXml())
+        root.addChildElement(xml.release());
+
+    copyXmlToBinary(root, destData);
+}
+
+void ZelvoksAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    auto xml = getXmlFromBinary(data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+
+    if (xml->hasTagName(stateTag.toString()))
+    {
+        if (auto* child = xml->getChildByName(parametersTag.toString()))
+        {
+            auto tree = juce::ValueTree::fromXml(*child);
+            if (tree.getType().toString() == parametersTag.toString())
+            {
+                // A stored value that is not a finite number would reach the host as such: load the
+                // parameter's default in its place.
+                for (auto param : tree)
+                {
+                    const auto value = param.getProperty("value");
+                    if (value.isVoid())
+                        continue;
+                    const auto number = static_cast<double>(value);
+                    if (! std::isfinite(number) || value.toString().trim().equalsIgnoreCase("nan"))
+                        if (auto* parameter = parameters.getParameter(param.getProperty("id").toString()))
+                            param.setProperty("value", parameter->convertFrom0to1(parameter->getDefaultValue()), nullptr);
+                }
+                parameters.replaceState(tree);
+            }
+        }
+    }
+
+    syncFromParameters();
+}

@@ -1,0 +1,65 @@
+// Configurations and helpers for driving the shell with recording pedals.
+#pragma once
+
+#include "RecordingPedal.h"
+#include "ZelvoksAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The shell's parameters need JUCE's message machinery (timers) to exist.
+class JuceEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void TearDown() override { initialiser.reset(); }
+
+private:
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
+};
+
+inline const PluginConfiguration& distortionTestConfiguration()
+{
+    static const PluginConfiguration configuration {
+        "TestDistortion", "Test - Distortion", 5,
+        { "Gain", "Bass", "Middle", "Treble", "Level" }, "CabSim",
+        4, { 4, 48, 48, 48, 0 },
+        [] { return std::unique_ptr<PedalProcessor>(new RecordingPedal(5, 1, { 4, 48, 48, 48 })); },
+        nullptr, nullptr };
+    return configuration;
+}
+
+inline const PluginConfiguration& phaserTestConfiguration()
+{
+    static const PluginConfiguration configuration {
+        "TestPhaser", "Test - Phaser", 4,
+        { "Speed", "Bias", "Depth", "Ramp", nullptr }, "Reserve",
+        5, { 4, 4, 4, 4, 4 },
+        [] { return std::unique_ptr<PedalProcessor>(new RecordingPedal(4, 0, { 4, 4, 4, 4, 4 })); },
+        [] { return std::unique_ptr<PedalProcessor>(new RecordingPedal(0, 0, { 4, 4, 4, 4, 4 })); },
+        nullptr };
+    return configuration;
+}
+
+inline void setParameter(ZelvoksAudioProcessor& processor, const juce::String& id, float normalisedValue)
+{
+    auto* parameter = processor.parameters.getParameter(id);
+    ASSERT_NE(parameter, nullptr) << id;
+    parameter->setValueNotifyingHost(normalisedValue);
+}
+
+inline juce::AudioBuffer<float> constantBuffer(int channels, int samples, float value)
+{
+    juce::AudioBuffer<float> buffer(channels, samples);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < samples; ++i)
+            buffer.setSample(c, i, value);
+    return buffer;
+}
+
+inline void process(ZelvoksAudioProcessor& processor, juce::AudioBuffer<float>& buffer)
+{
+    juce::MidiBuffer midi;
+    processor.processBlock(buffer, midi);
+}
