@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the unit tests once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then all tests of the Release build (unit, host-level and editor
+# tests, the latter on a virtual display).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tools/packages.sh"
+stompvault_install_packages
+
+jobs=$(nproc)
+release="$root/build/release"
+sanitize="$root/build/sanitize"
+
+cmake -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=Release
+cmake --build "$release" -j"$jobs"
+
+cmake -S "$root" -B "$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
+      -DSTOMPVAULT_SANITIZE=ON -DSTOMPVAULT_PLUGINS=OFF -DSTOMPVAULT_BENCH=OFF
+cmake --build "$sanitize" -j"$jobs"
+
+echo "== Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$sanitize" -j"$jobs" --output-on-failure --no-tests=error
+
+echo "== All tests of the Release build"
+xvfb-run -a ctest --test-dir "$release" -j"$jobs" --output-on-failure --no-tests=error
