@@ -125,8 +125,8 @@ protected:
 
 TEST_P(HostTest, DescriptionNamesThePlugin)
 {
-    EXPECT_EQ(description.name, GetParam());
-    EXPECT_EQ(description.descriptiveName, GetParam());
+    EXPECT_EQ(description.name, juce::String(GetParam()));
+    EXPECT_EQ(description.descriptiveName, juce::String(GetParam()));
     EXPECT_EQ(description.manufacturerName, "Quorvan");
     EXPECT_EQ(description.version, "1.3.1");
     EXPECT_EQ(description.category, "Fx|Quorvan");
@@ -137,7 +137,7 @@ TEST_P(HostTest, DescriptionNamesThePlugin)
 
     auto instance = load();
     ASSERT_NE(instance, nullptr);
-    EXPECT_EQ(instance->getName(), GetParam());
+    EXPECT_EQ(instance->getName(), juce::String(GetParam()));
     EXPECT_FALSE(instance->acceptsMidi());
     EXPECT_FALSE(instance->producesMidi());
     EXPECT_EQ(instance->getTailLengthSeconds(), 0.0);
@@ -220,7 +220,7 @@ TEST_P(HostTest, StateMovesToASecondInstanceWithIdenticalSound)
     const int ours = (int) expectedParameters(GetParam()).size();
     for (int i = 0; i < ours; ++i)
         if (parameters[i]->getName(100) != "Pedal Bypass")
-            parameters[i]->setValueNotifyingHost(parameters[i]->isBoolean() ? 1.0f : 0.1f + 0.09f * (float) i);
+            parameters[i]->setValueNotifyingHost(parameters[i]->getNumSteps() <= 2 ? 1.0f : 0.1f + 0.09f * (float) i);
 
     prepare(*first, 48000.0, 512);
     render(*first, 48000.0, 512, 512); // deliver the parameter changes
@@ -235,6 +235,7 @@ TEST_P(HostTest, StateMovesToASecondInstanceWithIdenticalSound)
         EXPECT_FLOAT_EQ(second->getParameters()[i]->getValue(), parameters[i]->getValue()) << i;
 
     // Same settings, same preparation, same input: the same output, sample for sample.
+    first->releaseResources();
     prepare(*first, 48000.0, 512);
     prepare(*second, 48000.0, 512);
     const auto a = render(*first, 48000.0, 512, 24000);
@@ -259,4 +260,4 @@ TEST_P(HostTest, InstancesComeAndGoCleanly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, HostTest, ::testing::Values("Grindvale", "Ironsway", "Lyrastel"),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& testInfo) { return testInfo.param; });

@@ -1,0 +1,149 @@
+// The shell driving the real distortion pedals, as each plug-in builds it.
+#include "DistortionConfiguration.h"
+#include "GrindvaleProcessor.h"
+#include "IronswayProcessor.h"
+#include "ShellTestSupport.h"
+#include "TestSignal.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new JuceEnvironment());
+
+std::atomic<bool> countingAllocations { false };
+std::atomic<int> allocations { 0 };
+} // namespace
+
+// Every allocation in this program passes through here, so a test can count what one call does.
+void* operator new(std::size_t size)
+{
+    if (countingAllocations.load())
+        allocations.fetch_add(1);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace
+{
+const PluginConfiguration grindvale = makeDistortionConfiguration(
+    "Grindvale", "Stompvault - Grind Vale",
+    [] { return std::unique_ptr<PedalProcessor>(std::make_unique<GrindvaleProcessor>()); });
+const PluginConfiguration ironsway = makeDistortionConfiguration(
+    "Ironsway", "Stompvault - Iron Sway",
+    [] { return std::unique_ptr<PedalProcessor>(std::make_unique<IronswayProcessor>()); });
+
+std::vector<float> renderThrough(const PluginConfiguration& configuration, const std::vector<float>& input,
+                                 float gain)
+{
+    ZelvoksAudioProcessor processor(configuration);
+    setParameter(processor, "pslider0", gain);
+    processor.setRateAndBufferSizeDetails(48000.0, 512);
+    processor.prepareToPlay(48000.0, 512);
+    std::vector<float> out(input.size());
+    juce::AudioBuffer<float> block(1, 512);
+    for (size_t start = 0; start + 512 <= input.size(); start += 512)
+    {
+        block.copyFrom(0, 0, input.data() + start, 512);
+        process(processor, block);
+        std::copy(block.getReadPointer(0), block.getReadPointer(0) + 512, out.begin() + (long) start);
+    }
+    return out;
+}
+
+class DistortionPluginTest : public ::testing::TestWithParam<const PluginConfiguration*>
+{
+};
+} // namespace
+
+TEST_P(DistortionPluginTest, AudioPathAllocatesNothingAfterPrepare)
+{
+    ZelvoksAudioProcessor processor(*GetParam());
+    processor.setRateAndBufferSizeDetails(48000.0, 512);
+    processor.prepareToPlay(48000.0, 512);
+    auto buffer = constantBuffer(2, 512, 0.0f);
+
+    allocations = 0;
+    for (int block = 0; block < 40; ++block)
+    {
+        for (int i = 0; i < 512; ++i)
+            for (int c = 0; c < 2; ++c)
+                buffer.setSample(c, i, 0.4f * std::sin(0.05f * (float) (block * 512 + i)));
+        // Knob, level, switch and bypass changes arrive between blocks, as automation does.
+        if (block % 5 == 1)
+            processor.parameterChanged("pslider0", (float) (block % 7) / 7.0f);
+        if (block % 6 == 2)
+            processor.parameterChanged("pslider3", (float) (block % 4) / 4.0f);
+        if (block % 4 == 3)
+            processor.parameterChanged("pslider4", (float) (block % 3) / 3.0f);
+        if (block == 10)
+            processor.parameterChanged("pbutton0", 1.0f);
+        if (block == 20 || block == 22)
+            processor.parameterChanged("pbypass", block == 20 ? 1.0f : 0.0f);
+        if (block == 30)
+            processor.parameterChanged("outlevel", 0.9f);
+
+        countingAllocations = true;
+        process(processor, buffer);
+        countingAllocations = false;
+    }
+    EXPECT_EQ(allocations.load(), 0);
+}
+
+TEST_P(DistortionPluginTest, ExtremeKnobsStayFiniteAndFreeOfDenormals)
+{
+    const auto input = pluckedString(48000.0, 512 * 40, 0.9f);
+    for (float knobs : { 0.0f, 1.0f })
+    {
+        ZelvoksAudioProcessor processor(*GetParam());
+        for (int k = 0; k < 5; ++k)
+            setParameter(processor, "pslider" + juce::String(k), knobs);
+        setParameter(processor, "inlevel", 1.0f);
+        setParameter(processor, "outlevel", 1.0f);
+        setParameter(processor, "pbutton0", 1.0f);
+        processor.setRateAndBufferSizeDetails(48000.0, 512);
+        processor.prepareToPlay(48000.0, 512);
+        juce::AudioBuffer<float> block(2, 512);
+        for (size_t start = 0; start < input.size(); start += 512)
+        {
+            for (int c = 0; c < 2; ++c)
+                block.copyFrom(c, 0, input.data() + start, 512);
+            process(processor, block);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                {
+                    const float x = block.getSample(c, i);
+                    ASSERT_TRUE(std::isfinite(x) && std::fpclassify(x) != FP_SUBNORMAL) << knobs << " at " << start + (size_t) i;
+                }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, DistortionPluginTest, ::testing::Values(&grindvale, &ironsway),
+                         [](const auto& testInfo) { return std::string(testInfo.param->productName); });
+
+TEST(DistortionPlugins, TheTwoPedalsSoundDistinct)
+{
+    const auto input = pluckedString(48000.0, 512 * 60, 0.5f);
+    for (float gain : { 0.2f, 0.8f })
+    {
+        const auto a = renderThrough(grindvale, input, gain);
+        const auto b = renderThrough(ironsway, input, gain);
+        double energyA = 0.0, energyB = 0.0, difference = 0.0;
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            energyA += (double) a[i] * a[i];
+            energyB += (double) b[i] * b[i];
+            difference += ((double) a[i] - b[i]) * ((double) a[i] - b[i]);
+        }
+        EXPECT_GT(energyA, 1e-3 * (double) a.size() * 1e-3) << gain;
+        EXPECT_GT(energyB, 1e-3 * (double) b.size() * 1e-3) << gain;
+        EXPECT_GT(difference, 0.1 * std::min(energyA, energyB)) << gain;
+    }
+}

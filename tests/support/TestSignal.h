@@ -1,0 +1,28 @@
+// Guitar-like test material: a plucked string (Karplus-Strong) with a fixed noise seed, so every run
+// renders the same samples.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+inline std::vector<float> pluckedString(double sampleRate, int numSamples, float amplitude, double frequency = 110.0)
+{
+    const int period = (int) std::lround(sampleRate / frequency);
+    std::vector<float> line((size_t) period);
+    uint32_t seed = 12345;
+    for (auto& x : line)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        x = amplitude * ((float) (seed >> 8) / (float) (1u << 24) * 2.0f - 1.0f);
+    }
+    std::vector<float> out((size_t) numSamples);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const size_t k = (size_t) (i % period);
+        const size_t next = (k + 1) % (size_t) period;
+        out[(size_t) i] = line[k];
+        line[k] = 0.498f * (line[k] + line[next]);
+    }
+    return out;
+}

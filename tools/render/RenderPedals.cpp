@@ -1,0 +1,213 @@
+// render_pedals <output folder>: plays a short plucked-string riff through each distortion pedal at a
+// few settings and writes, per setting, the output as a WAV file and a PNG with the waveform and the
+// spectrum of input and output.
+#include "DistortionConfiguration.h"
+#include "GrindvaleProcessor.h"
+#include "IronswayProcessor.h"
+#include "TestSignal.h"
+#include "ZelvoksAudioProcessor.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+const PluginConfiguration grindvale = makeDistortionConfiguration(
+    "Grindvale", "Stompvault - Grind Vale",
+    [] { return std::unique_ptr<PedalProcessor>(std::make_unique<GrindvaleProcessor>()); });
+const PluginConfiguration ironsway = makeDistortionConfiguration(
+    "Ironsway", "Stompvault - Iron Sway",
+    [] { return std::unique_ptr<PedalProcessor>(std::make_unique<IronswayProcessor>()); });
+
+struct Setting
+{
+    const char* name;
+    float gain, bass, middle, treble, level;
+    bool cabSim;
+};
+
+std::vector<float> riff()
+{
+    std::vector<float> out;
+    for (double frequency : { 82.41, 110.0, 146.83, 196.0, 110.0 })
+    {
+        const auto note = pluckedString(sampleRate, (int) (sampleRate * 0.6), 0.5f, frequency);
+        out.insert(out.end(), note.begin(), note.end());
+    }
+    out.resize(out.size() / blockSize * blockSize);
+    return out;
+}
+
+std::vector<float> render(const PluginConfiguration& configuration, const Setting& setting, const std::vector<float>& input)
+{
+    ZelvoksAudioProcessor processor(configuration);
+    const float knobs[] = { setting.gain, setting.bass, setting.middle, setting.treble, setting.level };
+    for (int k = 0; k < 5; ++k)
+        processor.parameters.getParameter("pslider" + juce::String(k))->setValueNotifyingHost(knobs[k]);
+    processor.parameters.getParameter("pbutton0")->setValueNotifyingHost(setting.cabSim ? 1.0f : 0.0f);
+    processor.setRateAndBufferSizeDetails(sampleRate, blockSize);
+    processor.prepareToPlay(sampleRate, blockSize);
+
+    std::vector<float> output(input.size());
+    juce::AudioBuffer<float> block(2, blockSize);
+    juce::MidiBuffer midi;
+    for (size_t start = 0; start < input.size(); start += blockSize)
+    {
+        for (int c = 0; c < 2; ++c)
+            block.copyFrom(c, 0, input.data() + start, blockSize);
+        processor.processBlock(block, midi);
+        std::copy(block.getReadPointer(0), block.getReadPointer(0) + blockSize, output.begin() + (long) start);
+    }
+    return output;
+}
+
+void writeWav(const juce::File& file, const std::vector<float>& samples)
+{
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(new juce::FileOutputStream(file), sampleRate, 1, 24, {}, 0));
+    if (writer == nullptr)
+        return;
+    const float* channels[] = { samples.data() };
+    writer->writeFromFloatArrays(channels, 1, (int) samples.size());
+}
+
+// Magnitude in dB of a Hann-windowed stretch of the signal at log-spaced frequencies.
+std::vector<double> spectrum(const std::vector<float>& x, const std::vector<double>& frequencies)
+{
+    const size_t length = std::min<size_t>(x.size(), 32768);
+    const size_t offset = (x.size() - length) / 2;
+    std::vector<double> result;
+    for (double f : frequencies)
+    {
+        double re = 0.0, im = 0.0;
+        const double w = 2.0 * juce::MathConstants<double>::pi * f / sampleRate;
+        for (size_t i = 0; i < length; ++i)
+        {
+            const double window = 0.5 - 0.5 * std::cos(2.0 * juce::MathConstants<double>::pi * (double) i / (double) length);
+            const double v = window * x[offset + i];
+            re += v * std::cos(w * (double) i);
+            im -= v * std::sin(w * (double) i);
+        }
+        const double magnitude = std::sqrt(re * re + im * im) / ((double) length * 0.25);
+        result.push_back(20.0 * std::log10(magnitude + 1e-12));
+    }
+    return result;
+}
+
+void plot(const juce::File& file, const juce::String& title, const std::vector<float>& input, const std::vector<float>& output)
+{
+    const int width = 1200, height = 800;
+    juce::Image image(juce::Image::RGB, width, height, true);
+    juce::Graphics g(image);
+    g.fillAll(juce::Colour(0xff101418));
+    g.setColour(juce::Colours::white);
+    g.setFont(18.0f);
+    g.drawText(title, 20, 8, width - 40, 24, juce::Justification::centredLeft);
+
+    // Waveforms: input above, output below, each scaled to its own peak.
+    auto drawWave = [&](const std::vector<float>& x, juce::Rectangle<float> area, juce::Colour colour)
+    {
+        float peak = 1e-9f;
+        for (float v : x)
+            peak = std::max(peak, std::abs(v));
+        g.setColour(juce::Colour(0xff303840));
+        g.drawRect(area);
+        g.setColour(colour);
+        const int columns = (int) area.getWidth();
+        for (int column = 0; column < columns; ++column)
+        {
+            const size_t from = x.size() * (size_t) column / (size_t) columns;
+            const size_t to = x.size() * (size_t) (column + 1) / (size_t) columns;
+            float lo = 0.0f, hi = 0.0f;
+            for (size_t i = from; i < to; ++i)
+            {
+                lo = std::min(lo, x[i]);
+                hi = std::max(hi, x[i]);
+            }
+            const float mid = area.getCentreY(), half = area.getHeight() * 0.48f;
+            g.drawVerticalLine((int) area.getX() + column, mid - hi / peak * half, mid - lo / peak * half + 1.0f);
+        }
+        g.drawText("peak " + juce::String(peak, 3), area.reduced(6).toNearestInt(), juce::Justification::topRight);
+    };
+    drawWave(input, { 20.0f, 40.0f, 1160.0f, 150.0f }, juce::Colours::grey);
+    drawWave(output, { 20.0f, 200.0f, 1160.0f, 200.0f }, juce::Colour(0xffffa040));
+
+    // Spectra: 20 Hz to 20 kHz, -100 dB to +10 dB relative to full scale.
+    const juce::Rectangle<float> area { 60.0f, 430.0f, 1120.0f, 340.0f };
+    std::vector<double> frequencies;
+    for (int i = 0; i < 600; ++i)
+        frequencies.push_back(20.0 * std::pow(1000.0, i / 599.0));
+    auto xOf = [&](double f) { return area.getX() + area.getWidth() * (float) (std::log10(f / 20.0) / 3.0); };
+    auto yOf = [&](double db) { return area.getY() + area.getHeight() * (float) ((10.0 - db) / 110.0); };
+    g.setColour(juce::Colour(0xff303840));
+    g.drawRect(area);
+    g.setFont(13.0f);
+    for (double f : { 50.0, 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0, 10000.0 })
+    {
+        g.setColour(juce::Colour(0xff303840));
+        g.drawVerticalLine((int) xOf(f), area.getY(), area.getBottom());
+        g.setColour(juce::Colours::grey);
+        g.drawText(juce::String((int) f), (int) xOf(f) - 30, (int) area.getBottom() + 2, 60, 16, juce::Justification::centred);
+    }
+    for (double db = 0.0; db >= -100.0; db -= 20.0)
+    {
+        g.setColour(juce::Colour(0xff303840));
+        g.drawHorizontalLine((int) yOf(db), area.getX(), area.getRight());
+        g.setColour(juce::Colours::grey);
+        g.drawText(juce::String((int) db) + " dB", 4, (int) yOf(db) - 8, 52, 16, juce::Justification::centredRight);
+    }
+    auto drawSpectrum = [&](const std::vector<float>& x, juce::Colour colour)
+    {
+        const auto db = spectrum(x, frequencies);
+        juce::Path path;
+        for (size_t i = 0; i < db.size(); ++i)
+        {
+            const auto point = juce::Point<float>(xOf(frequencies[i]), yOf(juce::jlimit(-100.0, 10.0, db[i])));
+            if (i == 0)
+                path.startNewSubPath(point);
+            else
+                path.lineTo(point);
+        }
+        g.setColour(colour);
+        g.strokePath(path, juce::PathStrokeType(1.5f));
+    };
+    drawSpectrum(input, juce::Colours::grey);
+    drawSpectrum(output, juce::Colour(0xffffa040));
+
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    juce::PNGImageFormat().writeImageToStream(image, stream);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile(argc > 1 ? argv[1] : "renders");
+    folder.createDirectory();
+
+    const auto input = riff();
+    writeWav(folder.getChildFile("input.wav"), input);
+
+    const Setting settings[] = {
+        { "default", 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, false },
+        { "full-gain-cabsim", 1.0f, 0.5f, 0.5f, 0.5f, 0.5f, true },
+        { "low-gain-bright", 0.1f, 0.3f, 0.7f, 0.9f, 0.7f, false },
+    };
+    for (const auto* configuration : { &grindvale, &ironsway })
+        for (const auto& setting : settings)
+        {
+            const auto output = render(*configuration, setting, input);
+            const auto name = juce::String(configuration->productName) + "-" + setting.name;
+            writeWav(folder.getChildFile(name + ".wav"), output);
+            plot(folder.getChildFile(name + ".png"), name + " (grey: input, orange: output)", input, output);
+            std::printf("%s\n", name.toRawUTF8());
+        }
+    return 0;
+}
