@@ -1,0 +1,155 @@
+// Speed of the signal kit's hot-path operations on one oversampled block (512 samples x 12).
+// Each benchmark reports time_per_sample: time per processed element (printed with its unit,
+// e.g. "2.1ns").
+
+#include "ZKit.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr int kBlock = 6144;
+
+void reportPerSample(benchmark::State& state)
+{
+    state.counters["time_per_sample"] =
+        benchmark::Counter(kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+std::vector<float> testSignal(float amplitude)
+{
+    std::vector<float> v(kBlock);
+    for (int i = 0; i < kBlock; ++i)
+        v[i] = amplitude * static_cast<float>(std::sin(0.013 * i) + 0.3 * std::sin(0.17 * i));
+    return v;
+}
+
+// The waveshaper's use: arguments already limited to |x| <= 70.
+void BM_Exp(benchmark::State& state)
+{
+    const std::vector<float> input = testSignal(53.0f);
+    std::vector<float> work(kBlock);
+    for (auto _ : state)
+    {
+        ippsCopy_32f(input.data(), work.data(), kBlock);
+        ippsExp_32f_I(work.data(), kBlock);
+        benchmark::DoNotOptimize(work.data());
+        benchmark::ClobberMemory();
+    }
+    reportPerSample(state);
+}
+BENCHMARK(BM_Exp);
+
+// The rest of a waveshaper stage's vector calls, for scale.
+void BM_WaveshaperVectorOps(benchmark::State& state)
+{
+    const std::vector<float> input = testSignal(2.0f);
+    std::vector<float> samples(kBlock), t1(kBlock), t2(kBlock);
+    for (auto _ : state)
+    {
+        ippsCopy_32f(input.data(), samples.data(), kBlock);
+        ippsMulC_32f(samples.data(), 1.7f, t1.data(), kBlock);
+        ippsThreshold_GTAbs_32f_I(t1.data(), kBlock, 70.0f);
+        ippsExp_32f_I(t1.data(), kBlock);
+        ippsMulC_32f_I(0.5f, t1.data(), kBlock);
+        ippsAddC_32f_I(0.25f, t1.data(), kBlock);
+        ippsMulC_32f(samples.data(), -2.1f, t2.data(), kBlock);
+        ippsThreshold_GTAbs_32f_I(t2.data(), kBlock, 70.0f);
+        ippsExp_32f_I(t2.data(), kBlock);
+        ippsAddC_32f_I(1.5f, t2.data(), kBlock);
+        ippsDiv_32f(t2.data(), t1.data(), samples.data(), kBlock);
+        ippsAddC_32f_I(-0.1f, samples.data(), kBlock);
+        benchmark::DoNotOptimize(samples.data());
+        benchmark::ClobberMemory();
+    }
+    reportPerSample(state);
+}
+BENCHMARK(BM_WaveshaperVectorOps);
+
+// A four-section low-pass cascade like the anti-alias filters.
+void BM_Biquad4(benchmark::State& state)
+{
+    // Butterworth-like sections at a low corner, b and a scaled by an arbitrary a0.
+    const double taps[24] = {
+        0.0002, 0.0004, 0.0002, 1.0, -1.96, 0.961,  //
+        0.0002, 0.0004, 0.0002, 1.0, -1.90, 0.905,  //
+        0.0002, 0.0004, 0.0002, 1.0, -1.85, 0.858,  //
+        0.0002, 0.0004, 0.0002, 1.0, -1.80, 0.812,
+    };
+    int size = 0;
+    ippsIIRGetStateSize64f_BiQuad_32f(4, &size);
+    Ipp8u* buffer = ippsMalloc_8u(size);
+    IppsIIRState64f_32f* iir = nullptr;
+    ippsIIRInit64f_BiQuad_32f(&iir, taps, 4, nullptr, buffer);
+    // Out of place from a fixed input, so repeated runs neither decay to denormals nor grow.
+    const std::vector<float> input = testSignal(0.5f);
+    std::vector<float> output(kBlock);
+    for (auto _ : state)
+    {
+        ippsIIR64f_32f(input.data(), output.data(), kBlock, iir);
+        benchmark::DoNotOptimize(output.data());
+        benchmark::ClobberMemory();
+    }
+    reportPerSample(state);
+    ippsFree(buffer);
+}
+BENCHMARK(BM_Biquad4);
+
+// An order-5 direct form like the interstage network.
+void BM_Direct5(benchmark::State& state)
+{
+    // (1 - 0.5 z^-1)^5 / (1 - 0.9 z^-1)^5, scaled by 0.1 / 0.1.
+    const double b[6] = {1.0, -2.5, 2.5, -1.25, 0.3125, -0.03125};
+    const double a[6] = {1.0, -4.5, 8.1, -7.29, 3.2805, -0.59049};
+    double taps[12];
+    for (int k = 0; k < 6; ++k)
+    {
+        taps[k] = 0.1 * b[k];
+        taps[6 + k] = 0.1 * a[k];
+    }
+    int size = 0;
+    ippsIIRGetStateSize64f_32f(5, &size);
+    Ipp8u* buffer = ippsMalloc_8u(size);
+    IppsIIRState64f_32f* iir = nullptr;
+    ippsIIRInit64f_32f(&iir, taps, 5, nullptr, buffer);
+    // Out of place from a fixed input, so repeated runs neither decay to denormals nor grow.
+    const std::vector<float> input = testSignal(0.5f);
+    std::vector<float> output(kBlock);
+    for (auto _ : state)
+    {
+        ippsIIR64f_32f(input.data(), output.data(), kBlock, iir);
+        benchmark::DoNotOptimize(output.data());
+        benchmark::ClobberMemory();
+    }
+    reportPerSample(state);
+    ippsFree(buffer);
+}
+BENCHMARK(BM_Direct5);
+
+// The phaser's double-sample first-order filter.
+void BM_Direct1Double(benchmark::State& state)
+{
+    const double taps[4] = {0.01, 0.01, 1.0, -0.98};
+    int size = 0;
+    ippsIIRGetStateSize_64f(1, &size);
+    Ipp8u* buffer = ippsMalloc_8u(size);
+    IppsIIRState_64f* iir = nullptr;
+    ippsIIRInit_64f(&iir, taps, 1, nullptr, buffer);
+    const std::vector<double> input(kBlock, 0.25);
+    std::vector<double> output(kBlock);
+    for (auto _ : state)
+    {
+        ippsIIR_64f(input.data(), output.data(), kBlock, iir);
+        benchmark::DoNotOptimize(output.data());
+        benchmark::ClobberMemory();
+    }
+    reportPerSample(state);
+    ippsFree(buffer);
+}
+BENCHMARK(BM_Direct1Double);
+} // namespace
+
+BENCHMARK_MAIN();
