@@ -1,0 +1,212 @@
+// The distortion pedals as the shell runs them: one pedal object per channel, stereo, 48 kHz,
+// blocks of 512, denormals flushed. "realtime" is seconds of audio processed per second of CPU on
+// one core. The stage benchmarks split one channel's block into the stages of the chain.
+#include "CabinetFilter.h"
+#include "CircuitDesigns.h"
+#include "DistortionPedal.h"
+#include "GrindvaleProcessor.h"
+#include "Waveshaper.h"
+#include "ZKit.h"
+
+#if PEDAL_BENCH_WITH_IRONSWAY
+#include "IronswayProcessor.h"
+#endif
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+#include <xmmintrin.h>
+#include <pmmintrin.h>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int factor = 12;
+constexpr int oversampled = factor * blockSize;
+
+void flushDenormals()
+{
+    _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
+    _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
+}
+
+struct Buffers
+{
+    Buffers()
+    {
+        scratch[0] = ippsMalloc_32f(4 * blockSize);
+        for (int i = 1; i < 4; ++i)
+            scratch[i] = ippsMalloc_32f(48 * blockSize);
+        for (int c = 0; c < 2; ++c)
+            channel[c] = ippsMalloc_32f(blockSize);
+    }
+    ~Buffers()
+    {
+        for (float* p : scratch)
+            ippsFree(p);
+        for (float* p : channel)
+            ippsFree(p);
+    }
+    float* scratch[4];
+    float* channel[2];
+};
+
+// A guitar-like test signal: a decaying pluck repeated every half second, one second per channel,
+// generated once and then cycled through block by block.
+struct Source
+{
+    explicit Source(int channel) : samples(48000)
+    {
+        const double phase = channel * 0.25;
+        for (int i = 0; i < 48000; ++i)
+        {
+            const double time = double(i % 24000) / sampleRate;
+            samples[i] = static_cast<float>(0.4 * std::exp(-6.0 * time)
+                                            * (std::sin(2 * 3.14159265358979 * 110.0 * time + phase)
+                                               + 0.5 * std::sin(2 * 3.14159265358979 * 330.0 * time)));
+        }
+    }
+    void fill(float* out, int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            out[i] = samples[next];
+            next = next + 1 == samples.size() ? 0 : next + 1;
+        }
+    }
+    std::vector<float> samples;
+    size_t next = 0;
+};
+
+template <typename Pedal>
+void stereoPedal(benchmark::State& state)
+{
+    flushDenormals();
+    const float gain = static_cast<float>(state.range(0)) / 100.0f;
+    float sliders[5] = {gain, 0.5f, 0.5f, 0.5f, 0.5f};
+    bool buttons[1] = {state.range(1) != 0};
+    Buffers buffers;
+    std::unique_ptr<PedalProcessor> pedals[2] = {std::make_unique<Pedal>(), std::make_unique<Pedal>()};
+    for (auto& pedal : pedals)
+        pedal->prepareAudio(sampleRate, blockSize, true, buttons, sliders, buffers.scratch);
+
+    Source sources[2] = {Source(0), Source(1)};
+    for (auto _ : state)
+    {
+        // The copy of the next input block is part of the timing; it costs well under 1 %.
+        for (int c = 0; c < 2; ++c)
+            sources[c].fill(buffers.channel[c], blockSize);
+        for (int c = 0; c < 2; ++c)
+            pedals[c]->processAudio(buffers.channel[c], sampleRate, blockSize, true, buttons, sliders, buffers.scratch);
+        benchmark::DoNotOptimize(buffers.channel[0][0]);
+    }
+    state.counters["realtime"] = benchmark::Counter(double(state.iterations()) * blockSize / sampleRate,
+                                                    benchmark::Counter::kIsRate);
+}
+
+// ---- one channel's block, stage by stage -----------------------------------------------------------
+
+struct StageRig
+{
+    StageRig()
+    {
+        for (auto* f : {&up, &down})
+            makeIIRFilter(*f, antiAliasSections, true);
+        makeIIRFilter(lowPass, grindvale::interstageLowPassOrder, false);
+        makeIIRFilter(network, grindvale::interstageFilterOrder, false);
+        makeIIRFilter(tone, toneStackOrder, false);
+        makeIIRFilter(gain, grindvale::gainFilterOrder, false);
+        const double rate = factor * sampleRate;
+        designAntiAliasFilter(*up, rate, factor);
+        designAntiAliasFilter(*down, rate, 1);
+        const auto lp = grindvale::interstageLowPassTaps(rate);
+        lowPass->setCoefficients(lp.data());
+        grindvale::designInterstageFilter(*network, rate);
+        designToneStack(*tone, sampleRate, 0.5f, 0.5f, 0.5f);
+        grindvale::designGainFilter(*gain, sampleRate, 0.5f);
+        designCabinetHighPass(cabinet, sampleRate);
+        designCabinetLowPass(cabinet, sampleRate, 0.5f);
+        Source(0).fill(buffers.channel[0], blockSize);
+        for (int i = 0; i < oversampled; ++i)
+            buffers.scratch[1][i] = 0.3f * std::sin(0.01 * i);
+    }
+    Buffers buffers;
+    std::unique_ptr<ZIIRFilter> up, down, lowPass, network, tone, gain;
+    CabinetFilter cabinet;
+    int phase = 0;
+};
+
+void stageUpsample(benchmark::State& state)
+{
+    flushDenormals();
+    StageRig rig;
+    for (auto _ : state)
+        upsampleBlock(rig.buffers.channel[0], blockSize, factor, rig.phase, *rig.up, rig.buffers.scratch[1]);
+}
+
+void stageWaveshaper(benchmark::State& state)
+{
+    flushDenormals();
+    StageRig rig;
+    float* x = rig.buffers.scratch[1];
+    for (auto _ : state)
+    {
+        waveshaperStage(x, rig.buffers.scratch[2], rig.buffers.scratch[3], oversampled, -1.699387f, 0.002027f,
+                        0.9748273f, -2.167607f, 0.4777365f, 1.780017f);
+        benchmark::ClobberMemory();
+    }
+}
+
+void stageInterstage(benchmark::State& state)
+{
+    flushDenormals();
+    StageRig rig;
+    for (auto _ : state)
+    {
+        rig.lowPass->processInPlace(rig.buffers.scratch[1], oversampled);
+        rig.network->processInPlace(rig.buffers.scratch[1], oversampled);
+    }
+}
+
+void stageDownsample(benchmark::State& state)
+{
+    flushDenormals();
+    StageRig rig;
+    for (auto _ : state)
+        downsampleBlock(rig.buffers.scratch[1], blockSize, factor, rig.phase, *rig.down, rig.buffers.channel[1]);
+}
+
+void stageBaseRate(benchmark::State& state)
+{
+    // Input, gain, tone, level, post and cabinet filters at 48 kHz (no fade running).
+    flushDenormals();
+    StageRig rig;
+    float level = 0.5f;
+    float* x = rig.buffers.channel[0];
+    for (auto _ : state)
+    {
+        rig.gain->processInPlace(x, blockSize);
+        rig.tone->processInPlace(x, blockSize);
+        applyLevel(x, blockSize, 0.5f, level, rig.buffers.scratch[3]);
+        rig.cabinet.highPass->processInPlace(x, blockSize);
+        rig.cabinet.lowPass->processInPlace(x, blockSize);
+        benchmark::ClobberMemory();
+    }
+}
+} // namespace
+
+// Arguments: Gain in percent, CabSim.
+BENCHMARK_TEMPLATE(stereoPedal, GrindvaleProcessor)->Args({50, 0})->Args({100, 0})->Args({50, 1})->Unit(benchmark::kMicrosecond);
+#if PEDAL_BENCH_WITH_IRONSWAY
+BENCHMARK_TEMPLATE(stereoPedal, IronswayProcessor)->Args({50, 0})->Args({100, 0})->Unit(benchmark::kMicrosecond);
+#endif
+BENCHMARK(stageUpsample)->Unit(benchmark::kMicrosecond);
+BENCHMARK(stageWaveshaper)->Unit(benchmark::kMicrosecond);
+BENCHMARK(stageInterstage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(stageDownsample)->Unit(benchmark::kMicrosecond);
+BENCHMARK(stageBaseRate)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

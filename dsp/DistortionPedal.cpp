@@ -1,0 +1,204 @@
+#include "DistortionPedal.h"
+
+#include "CircuitDesigns.h"
+#include "ZKit.h"
+
+#include <algorithm>
+
+namespace
+{
+// Truncates a double towards zero when it fits an int; otherwise (out of range, NaN) fallback.
+int truncatedOr(double value, int fallback)
+{
+    if (!(value > -2147483649.0 && value < 2147483648.0))
+        return fallback;
+    return static_cast<int>(value);
+}
+
+// Inputs far beyond any audio level are limited first: the linear stages ahead of the first
+// clipper have a gain of a few hundred, and a float that overflows there would turn the recursions
+// of every later filter into NaN for good. Below this level nothing changes.
+constexpr float inputLimit = 1.0e30f;
+} // namespace
+
+// ---- shared block operations ---------------------------------------------------------------------
+
+int oversamplingFactorFor(double sampleRate, bool highQuality)
+{
+    const int factor = truncatedOr((highQuality ? 600000.0 : 300000.0) / sampleRate, 1);
+    return std::clamp(factor, 1, 12);
+}
+
+int warmUpBlockCount(double sampleRate, int blockSize)
+{
+    return std::max(truncatedOr(sampleRate * 0.5 / static_cast<double>(blockSize), 1), 1);
+}
+
+void upsampleBlock(const float* samples, int numSamples, int factor, int& phase,
+                   ZIIRFilter& upsamplingFilter, float* oversampled)
+{
+    int length = 0;
+    ippsSampleUp_32f(samples, numSamples, oversampled, &length, factor, &phase);
+    upsamplingFilter.processInPlace(oversampled, factor * numSamples);
+}
+
+void downsampleBlock(float* oversampled, int numSamples, int factor, int& phase,
+                     ZIIRFilter& downsamplingFilter, float* samples)
+{
+    int length = 0;
+    downsamplingFilter.processInPlace(oversampled, factor * numSamples);
+    ippsSampleDown_32f(oversampled, factor * numSamples, samples, &length, factor, &phase);
+}
+
+void applyLevel(float* samples, int numSamples, float level, float& currentLevel, float* ramp)
+{
+    if (numSamples <= 0)
+        return;
+
+    if (level == currentLevel)
+    {
+        ippsMulC_32f_I(0.65f * potentiometerTaper(level), samples, numSamples);
+        return;
+    }
+
+    const float start = potentiometerTaper(currentLevel) * 0.65f;
+    const float slope = (potentiometerTaper(level) - potentiometerTaper(currentLevel)) * 0.65f
+                        / static_cast<float>(numSamples);
+    ippsVectorRamp_32f(ramp, numSamples, start, slope);
+    ippsMul_32f_I(ramp, samples, numSamples);
+    currentLevel = level;
+}
+
+// ---- the shared pedal ------------------------------------------------------------------------------
+
+DistortionPedal::DistortionPedal(int gainFilterOrder)
+{
+    for (auto& filter : gainFilters)
+        makeIIRFilter(filter, gainFilterOrder, false);
+    for (auto& filter : toneFilters)
+        makeIIRFilter(filter, toneStackOrder, false);
+    makeIIRFilter(postFilter, postFilterOrder, false);
+    makeIIRFilter(upsamplingFilter, antiAliasSections, true);
+    makeIIRFilter(downsamplingFilter, antiAliasSections, true);
+    cabinet = std::make_unique<CabinetFilter>();
+}
+
+DistortionPedal::~DistortionPedal() = default;
+
+int DistortionPedal::getOversamplingFactor(double sampleRate, bool highQuality)
+{
+    return oversamplingFactorFor(sampleRate, highQuality);
+}
+
+void DistortionPedal::configureFilters(float Gain, float Bass, float Middle, float Treble, double sampleRate,
+                                       int factor, bool full)
+{
+    const double rate = static_cast<double>(factor) * sampleRate;
+
+    if (full)
+    {
+        designFrontEnd(sampleRate);
+        for (auto& filter : gainFilters)
+            designGainStage(*filter, sampleRate, Gain);
+        for (auto& filter : toneFilters)
+            designToneStack(*filter, sampleRate, Bass, Middle, Treble);
+        designPostFilter(*postFilter, sampleRate);
+    }
+
+    designClippingCore(rate);
+    designAntiAliasFilter(*upsamplingFilter, rate, factor);
+    designAntiAliasFilter(*downsamplingFilter, rate, 1);
+
+    if (full)
+    {
+        // Both filters of each pair hold the same design: start from filter 0.
+        resetFade(gainFade);
+        resetFade(toneFade);
+    }
+    else
+    {
+        // The base-rate pairs were not redesigned: the live filter still holds the design for
+        // currentSliders, so it stays live; a running fade is dropped and restarts on the next
+        // changed block.
+        cancelFade(gainFade);
+        cancelFade(toneFade);
+    }
+
+    crossfadeLength = crossfadeLengthFor(sampleRate);
+    crossfadeStep = 1.0f / static_cast<float>(crossfadeLength);
+}
+
+void DistortionPedal::prepareAudio(double sampleRate, int blockSize, bool highQuality, const bool* buttons,
+                                   const float* sliders, float** scratch)
+{
+    oversamplingFactor = getOversamplingFactor(sampleRate, highQuality);
+    configureFilters(sliders[gainKnob], sliders[bassKnob], sliders[middleKnob], sliders[trebleKnob], sampleRate,
+                     oversamplingFactor, true);
+    std::copy(sliders, sliders + numKnobs, currentSliders);
+
+    designCabinetHighPass(*cabinet, sampleRate);
+    designCabinetLowPass(*cabinet, sampleRate, 0.5f);
+
+    upsamplePhase = 0;
+    downsamplePhase = 0;
+
+    // Half a second of silence through the whole chain (biases included), so every filter starts
+    // from the state the circuit settles to at rest. No fade starts: currentSliders == sliders.
+    const int count = warmUpBlockCount(sampleRate, blockSize);
+    for (int i = 0; i < count; ++i)
+    {
+        ippsZero_32f(scratch[0], blockSize);
+        processAudio(scratch[0], sampleRate, blockSize, highQuality, buttons, sliders, scratch);
+    }
+}
+
+void DistortionPedal::processAudio(float* samples, double sampleRate, int numSamples, bool highQuality,
+                                   const bool* buttons, const float* sliders, float** scratch)
+{
+    const int n = numSamples;
+    if (n <= 0 || samples == nullptr)
+        return;
+
+    const int factor = getOversamplingFactor(sampleRate, highQuality);
+    if (factor != oversamplingFactor)
+    {
+        oversamplingFactor = factor;
+        configureFilters(sliders[gainKnob], sliders[bassKnob], sliders[middleKnob], sliders[trebleKnob],
+                         sampleRate, factor, false);
+    }
+
+    ippsThreshold_GTAbs_32f_I(samples, n, inputLimit);
+    processFrontEnd(samples, n);
+
+    crossfadeFilterPair(
+        samples, n, gainFilters, gainFade, {gainKnob, 1},
+        [this](ZIIRFilter& filter, double rate, const float* knobs) { designGainStage(filter, rate, knobs[gainKnob]); },
+        sampleRate, sliders, currentSliders, pendingSliders, crossfadeLength, crossfadeStep, scratch[1], scratch[2],
+        scratch[3]);
+
+    runOversampledCore(samples, n, factor, scratch);
+
+    crossfadeFilterPair(
+        samples, n, toneFilters, toneFade, {bassKnob, 3},
+        [](ZIIRFilter& filter, double rate, const float* knobs) {
+            designToneStack(filter, rate, knobs[bassKnob], knobs[middleKnob], knobs[trebleKnob]);
+        },
+        sampleRate, sliders, currentSliders, pendingSliders, crossfadeLength, crossfadeStep, scratch[1], scratch[2],
+        scratch[3]);
+
+    applyLevel(samples, n, sliders[levelKnob], currentSliders[levelKnob], scratch[3]);
+    postFilter->processInPlace(samples, n);
+
+    if (buttons[cabSimSwitch])
+    {
+        cabinet->highPass->processInPlace(samples, n);
+        cabinet->lowPass->processInPlace(samples, n);
+    }
+}
+
+void DistortionPedal::runOversampledCore(float* samples, int numSamples, int factor, float** scratch)
+{
+    upsampleBlock(samples, numSamples, factor, upsamplePhase, *upsamplingFilter, scratch[1]);
+    processClippingCore(scratch[1], scratch[2], scratch[3], factor * numSamples);
+    downsampleBlock(scratch[1], numSamples, factor, downsamplePhase, *downsamplingFilter, samples);
+}

@@ -1,0 +1,116 @@
+// What both distortion pedals share: the prepare steps with their warm-up, the oversampling around
+// the clipping core, the crossfaded gain and tone-stack pairs, the level stage, the output shelf and
+// the cabinet. A pedal adds its own circuit through a few hooks:
+//   - designFrontEnd / processFrontEnd: the base-rate filters (and bias) ahead of the gain pair;
+//   - designGainStage: its gain filter, for both filters of the pair and for every crossfade;
+//   - designClippingCore / processClippingCore: the oversampled networks and clipping stages
+//     between the up- and down-sampler.
+#pragma once
+
+#include "CabinetFilter.h"
+#include "Crossfade.h"
+#include "GVISPedal.h"
+#include "PedalProcessor.h"
+#include "ZIIRFilter.h"
+
+#include <memory>
+
+// ---- shared block operations ---------------------------------------------------------------------
+
+// (highQuality ? 600000 : 300000) / sampleRate, truncated and clamped to 1..12; a quotient outside
+// the int range (sample rate 0, NaN) gives 1.
+int oversamplingFactorFor(double sampleRate, bool highQuality);
+
+// Silent blocks of the warm-up: trunc(sampleRate x 0.5 / blockSize), at least 1.
+int warmUpBlockCount(double sampleRate, int blockSize);
+
+// Zero-stuffs numSamples samples by factor into oversampled (factor x numSamples floats), then runs
+// the up-sampling (anti-alias) filter over them; the filter's gain of factor restores the level.
+void upsampleBlock(const float* samples, int numSamples, int factor, int& phase,
+                   ZIIRFilter& upsamplingFilter, float* oversampled);
+
+// Runs the down-sampling filter over the oversampled block (in place, factor x numSamples floats)
+// and keeps every factor-th sample in samples (numSamples floats).
+void downsampleBlock(float* oversampled, int numSamples, int factor, int& phase,
+                     ZIIRFilter& downsamplingFilter, float* samples);
+
+// Output level: 0.65 x potentiometerTaper(level). When level differs from currentLevel the block
+// ramps linearly from the old gain (one step short of the new one, which the next block applies in
+// full) and currentLevel takes the new value. ramp holds numSamples floats.
+void applyLevel(float* samples, int numSamples, float level, float& currentLevel, float* ramp);
+
+// ---- the shared pedal ------------------------------------------------------------------------------
+
+class DistortionPedal : public PedalProcessor, public GVISPedal
+{
+public:
+    ~DistortionPedal() override;
+
+    int getNumSliders() override { return numKnobs; }
+    int getNumButtons() override { return numSwitches; }
+    int getOversamplingFactor(double sampleRate, bool highQuality) override;
+
+    // scratch[0] holds blockSize floats (the warm-up's silent input).
+    void prepareAudio(double sampleRate, int blockSize, bool highQuality, const bool* buttons,
+                      const float* sliders, float** scratch) override;
+
+    // In place. numSamples may not exceed the block size the scratch buffers were sized for:
+    // scratch[1..3] hold at least 12 x numSamples floats.
+    void processAudio(float* samples, double sampleRate, int numSamples, bool highQuality,
+                      const bool* buttons, const float* sliders, float** scratch) override;
+
+    // Read-only views of the running state, for tests and diagnostics.
+    int getDesignedOversamplingFactor() const { return oversamplingFactor; }
+    int getCrossfadeLength() const { return crossfadeLength; }
+    float getCrossfadeStep() const { return crossfadeStep; }
+    const CrossfadeState& getGainFade() const { return gainFade; }
+    const CrossfadeState& getToneFade() const { return toneFade; }
+    const float* getCurrentSliders() const { return currentSliders; }
+    const float* getPendingSliders() const { return pendingSliders; }
+
+    // Knob indices.
+    static constexpr int gainKnob = 0, bassKnob = 1, middleKnob = 2, trebleKnob = 3, levelKnob = 4;
+    static constexpr int cabSimSwitch = 0;
+
+protected:
+    // Builds the shared filters; the gain pair as direct-form filters of gainFilterOrder. Nothing is
+    // loaded until prepareAudio.
+    explicit DistortionPedal(int gainFilterOrder);
+
+    // Designs the filters for a sample rate and oversampling factor. full: every filter but the
+    // cabinet's, both filters of each pair alike. Not full (the factor changed while processing):
+    // only the oversampled filters; the base-rate filters keep their designs and history, and a
+    // running fade is abandoned with the live filter kept. Either way crossfadeLength is set.
+    void configureFilters(float Gain, float Bass, float Middle, float Treble, double sampleRate,
+                          int factor, bool full);
+
+    // ---- what each circuit adds ----
+    virtual void designFrontEnd(double sampleRate) = 0;
+    virtual void designGainStage(ZIIRFilter& filter, double sampleRate, float Gain) = 0;
+    virtual void designClippingCore(double rate) = 0;
+    virtual void processFrontEnd(float* samples, int numSamples) = 0;
+    // oversampled: numSamples floats at the oversampled rate, in place; temp1, temp2: work buffers
+    // of as many floats. The base may run a block through it in consecutive runs, so it keeps no
+    // state of its own beyond its filters' histories.
+    virtual void processClippingCore(float* oversampled, float* temp1, float* temp2, int numSamples) = 0;
+
+    std::unique_ptr<CabinetFilter> cabinet;
+    FilterPair gainFilters;
+    FilterPair toneFilters;
+    std::unique_ptr<ZIIRFilter> postFilter;
+    std::unique_ptr<ZIIRFilter> upsamplingFilter;
+    std::unique_ptr<ZIIRFilter> downsamplingFilter;
+
+    int oversamplingFactor = 1;
+    int crossfadeLength = 8000;
+    float crossfadeStep = 1.0f / 8000.0f;
+    CrossfadeState gainFade;
+    CrossfadeState toneFade;
+    int upsamplePhase = 0;
+    int downsamplePhase = 0;
+    float currentSliders[numKnobs] = {};
+    float pendingSliders[numKnobs] = {};
+
+private:
+    void runOversampledCore(float* samples, int numSamples, int factor, float** scratch);
+};

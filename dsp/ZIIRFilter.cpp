@@ -1,0 +1,127 @@
+#include "ZIIRFilter.h"
+
+#include <cmath>
+
+namespace
+{
+// The kit refuses taps it cannot run; refusing them here as well keeps the filter inert whatever
+// the kit does with them.
+bool allFinite(const double* values, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(values[i]))
+            return false;
+    return true;
+}
+} // namespace
+
+ZIIRFilter_IPP::ZIIRFilter_IPP(int orderOrSections, bool biquad) : context(std::make_unique<IIRFilterContext>())
+{
+    context->isBiquad = biquad;
+    const int n = orderOrSections > 1 ? orderOrSections : 1;
+
+    int size = 0;
+    IppStatus status;
+    if (biquad)
+    {
+        context->order = 2 * n;
+        context->numBiquads = n;
+        status = ippsIIRGetStateSize64f_BiQuad_32f(n, &size);
+    }
+    else
+    {
+        context->order = n;
+        context->numBiquads = 0;
+        status = ippsIIRGetStateSize64f_32f(n, &size);
+    }
+
+    if (status == ippStsNoErr && size > 0)
+        context->workBuffer = ippsMalloc_8u(size);
+}
+
+ZIIRFilter_IPP::~ZIIRFilter_IPP()
+{
+    // The state lives inside the work buffer.
+    ippsFree(context->workBuffer);
+}
+
+void ZIIRFilter_IPP::init(const double* taps, const double* delayLine)
+{
+    if (context->workBuffer == nullptr || taps == nullptr || delayLine == nullptr)
+        return;
+
+    const int numTaps = context->isBiquad ? 6 * context->numBiquads : 2 * (context->order + 1);
+    if (!allFinite(taps, numTaps) || !allFinite(delayLine, context->order))
+    {
+        context->iirState = nullptr;
+        return;
+    }
+
+    IppStatus status;
+    if (context->isBiquad)
+        status = ippsIIRInit64f_BiQuad_32f(&context->iirState, taps, context->numBiquads, delayLine,
+                                           context->workBuffer);
+    else
+        status = ippsIIRInit64f_32f(&context->iirState, taps, context->order, delayLine, context->workBuffer);
+
+    if (status != ippStsNoErr)
+        context->iirState = nullptr;
+}
+
+void ZIIRFilter_IPP::setCoefficients(const double* taps)
+{
+    if (context->workBuffer == nullptr || taps == nullptr)
+        return;
+
+    const int numTaps = context->isBiquad ? 6 * context->numBiquads : 2 * (context->order + 1);
+    if (!allFinite(taps, numTaps))
+    {
+        context->iirState = nullptr;
+        return;
+    }
+
+    IppStatus status;
+    if (context->isBiquad)
+        status = ippsIIRInit64f_BiQuad_32f(&context->iirState, taps, context->numBiquads, nullptr,
+                                           context->workBuffer);
+    else
+        status = ippsIIRInit64f_32f(&context->iirState, taps, context->order, nullptr, context->workBuffer);
+
+    if (status != ippStsNoErr)
+        context->iirState = nullptr;
+}
+
+void ZIIRFilter_IPP::process(const double*, double*, int) {}
+
+void ZIIRFilter_IPP::processInPlace(double*, int) {}
+
+void ZIIRFilter_IPP::process(const float* src, float* dst, int numSamples)
+{
+    if (numSamples >= 1 && context->iirState != nullptr && src != nullptr && dst != nullptr)
+        ippsIIR64f_32f(src, dst, numSamples, context->iirState);
+}
+
+void ZIIRFilter_IPP::processInPlace(float* samples, int numSamples)
+{
+    if (numSamples >= 1 && context->iirState != nullptr && samples != nullptr)
+        ippsIIR64f_32f_I(samples, numSamples, context->iirState);
+}
+
+void ZIIRFilter_IPP::setDelayLine(const double* delayLine)
+{
+    if (context->iirState != nullptr && delayLine != nullptr)
+        ippsIIRSetDlyLine64f_32f(context->iirState, delayLine);
+}
+
+void ZIIRFilter_IPP::getDelayLine(double* delayLine)
+{
+    if (context->iirState != nullptr && delayLine != nullptr)
+        ippsIIRGetDlyLine64f_32f(context->iirState, delayLine);
+}
+
+void makeIIRFilter(std::unique_ptr<ZIIRFilter>& slot, int orderOrSections, bool biquad)
+{
+    std::unique_ptr<ZIIRFilter> previous = std::move(slot);
+    slot = std::make_unique<ZIIRFilter_IPP>(orderOrSections, biquad);
+    previous.reset();
+}
