@@ -1,0 +1,2 @@
+target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+target_link_libraries(${name} PRIVATE stompvault_ironsway)

@@ -1,0 +1,73 @@
+#include "IronswayProcessor.h"
+
+#include "IronswayDesigns.h"
+#include "Waveshaper.h"
+#include "ZKit.h"
+
+#include <array>
+#include <cstddef>
+
+namespace
+{
+
+void clip(const ironsway::ClippingCurve& curve, float* samples, float* temp1, float* temp2, int numSamples)
+{
+    waveshaperStage(samples, temp1, temp2, numSamples, curve.a1, curve.a2, curve.a3, curve.a4, curve.a5, curve.a6);
+}
+
+template <std::size_t Size>
+void load(ZIIRFilter& filter, const std::array<double, Size>& taps)
+{
+    filter.setCoefficients(taps.data());
+}
+
+} // namespace
+
+IronswayProcessor::IronswayProcessor() : DistortionPedal(ironsway::gainFilterOrder)
+{
+    makeIIRFilter(inputFilter, ironsway::inputFilterOrder, false);
+    makeIIRFilter(inputFilter2, ironsway::inputFilter2Order, false);
+    makeIIRFilter(interstageFilterA, ironsway::interstageFilterAOrder, false);
+    makeIIRFilter(interstageLowPass, ironsway::interstageLowPassOrder, false);
+    makeIIRFilter(interstageFilterB, ironsway::interstageFilterBOrder, false);
+}
+
+IronswayProcessor::~IronswayProcessor() = default;
+
+void IronswayProcessor::designFrontEnd(double sampleRate)
+{
+    load(*inputFilter, ironsway::inputFilterTaps(sampleRate));
+    load(*inputFilter2, ironsway::inputFilter2Taps(sampleRate));
+}
+
+void IronswayProcessor::designGainStage(ZIIRFilter& filter, double sampleRate, float Gain)
+{
+    ironsway::designGainFilter(filter, sampleRate, Gain);
+}
+
+void IronswayProcessor::designClippingCore(double rate)
+{
+    ironsway::designInterstageFilterA(*interstageFilterA, rate);
+    load(*interstageLowPass, ironsway::interstageLowPassTaps(rate));
+    ironsway::designInterstageFilterB(*interstageFilterB, rate);
+}
+
+void IronswayProcessor::processFrontEnd(float* samples, int numSamples)
+{
+    // No bias here: the first clipping stage works about 0.
+    inputFilter->processInPlace(samples, numSamples);
+    inputFilter2->processInPlace(samples, numSamples);
+}
+
+void IronswayProcessor::processClippingCore(float* oversampled, float* temp1, float* temp2, int numSamples)
+{
+    clip(ironsway::clippingStage1, oversampled, temp1, temp2, numSamples);
+    interstageFilterA->processInPlace(oversampled, numSamples);
+    interstageLowPass->processInPlace(oversampled, numSamples);
+
+    clip(ironsway::clippingStage2, oversampled, temp1, temp2, numSamples);
+    interstageFilterB->processInPlace(oversampled, numSamples);
+
+    ippsAddC_32f_I(ironsway::clippingStage3Bias, oversampled, numSamples);
+    clip(ironsway::clippingStage3, oversampled, temp1, temp2, numSamples);
+}
