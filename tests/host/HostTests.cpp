@@ -52,11 +52,7 @@ class HostTest : public ::testing::TestWithParam<std::string>
 protected:
     void SetUp() override
     {
-        const auto bundles = builtBundles();
-        const auto found = bundles.find(GetParam());
-        if (found == bundles.end())
-            GTEST_SKIP() << GetParam() << " is not built";
-        bundlePath = found->second;
+        bundlePath = builtBundles().at(GetParam());
 
         juce::OwnedArray<juce::PluginDescription> types;
         format.findAllTypesForFile(types, bundlePath);
@@ -259,5 +255,13 @@ TEST_P(HostTest, InstancesComeAndGoCleanly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, HostTest, ::testing::Values("Grindvale", "Ironsway", "Lyrastel"),
+std::vector<std::string> builtPlugins()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : builtBundles())
+        names.push_back(entry.first);
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, HostTest, ::testing::ValuesIn(builtPlugins()),
                          [](const auto& testInfo) { return testInfo.param; });
