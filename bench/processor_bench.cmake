@@ -1,6 +1,2 @@
 target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
-target_link_libraries(${name} PRIVATE stompvault_shell stompvault_dsp)
-if(TARGET stompvault_ironsway)
-    target_link_libraries(${name} PRIVATE stompvault_ironsway)
-    target_compile_definitions(${name} PRIVATE STOMPVAULT_HAVE_IRONSWAY=1)
-endif()
+target_link_libraries(${name} PRIVATE stompvault_shell stompvault_dsp stompvault_ironsway)

@@ -1,12 +1,8 @@
 // The whole processor as a host drives it: stereo, 48 kHz, blocks of 512, a guitar-like signal.
 // Reports the real-time factor: seconds of audio processed per second of CPU on one core.
 #include "DistortionConfiguration.h"
-#include "GrindvaleProcessor.h"
 #include "TestSignal.h"
 #include "ZelvoksAudioProcessor.h"
-#if STOMPVAULT_HAVE_IRONSWAY
- #include "IronswayProcessor.h"
-#endif
 
 #include <benchmark/benchmark.h>
 
@@ -15,14 +11,8 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-const PluginConfiguration grindvale = makeDistortionConfiguration(
-    "Grindvale", "Stompvault - Grind Vale",
-    [] { return std::unique_ptr<PedalProcessor>(std::make_unique<GrindvaleProcessor>()); });
-#if STOMPVAULT_HAVE_IRONSWAY
-const PluginConfiguration ironsway = makeDistortionConfiguration(
-    "Ironsway", "Stompvault - Iron Sway",
-    [] { return std::unique_ptr<PedalProcessor>(std::make_unique<IronswayProcessor>()); });
-#endif
+const PluginConfiguration& grindvale = grindvaleConfiguration();
+const PluginConfiguration& ironsway = ironswayConfiguration();
 
 void runProcessor(benchmark::State& state, const PluginConfiguration* configuration, float gain)
 {
@@ -52,9 +42,7 @@ void runProcessor(benchmark::State& state, const PluginConfiguration* configurat
 
 BENCHMARK_CAPTURE(runProcessor, Grindvale_default, &grindvale, 0.5f)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(runProcessor, Grindvale_full_gain, &grindvale, 1.0f)->Unit(benchmark::kMicrosecond);
-#if STOMPVAULT_HAVE_IRONSWAY
 BENCHMARK_CAPTURE(runProcessor, Ironsway_default, &ironsway, 0.5f)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(runProcessor, Ironsway_full_gain, &ironsway, 1.0f)->Unit(benchmark::kMicrosecond);
-#endif
 
 BENCHMARK_MAIN();

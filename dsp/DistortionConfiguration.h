@@ -20,3 +20,7 @@ constexpr PluginConfiguration makeDistortionConfiguration(const char* productNam
         nullptr,
     };
 }
+
+// The two distortion plug-ins as their entry points build them; defined beside each pedal model.
+const PluginConfiguration& grindvaleConfiguration();
+const PluginConfiguration& ironswayConfiguration();

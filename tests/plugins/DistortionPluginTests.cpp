@@ -1,7 +1,5 @@
 // The shell driving the real distortion pedals, as each plug-in builds it.
 #include "DistortionConfiguration.h"
-#include "GrindvaleProcessor.h"
-#include "IronswayProcessor.h"
 #include "ShellTestSupport.h"
 #include "TestSignal.h"
 
@@ -32,12 +30,8 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace
 {
-const PluginConfiguration grindvale = makeDistortionConfiguration(
-    "Grindvale", "Stompvault - Grind Vale",
-    [] { return std::unique_ptr<PedalProcessor>(std::make_unique<GrindvaleProcessor>()); });
-const PluginConfiguration ironsway = makeDistortionConfiguration(
-    "Ironsway", "Stompvault - Iron Sway",
-    [] { return std::unique_ptr<PedalProcessor>(std::make_unique<IronswayProcessor>()); });
+const PluginConfiguration& grindvale = grindvaleConfiguration();
+const PluginConfiguration& ironsway = ironswayConfiguration();
 
 std::vector<float> renderThrough(const PluginConfiguration& configuration, const std::vector<float>& input,
                                  float gain)

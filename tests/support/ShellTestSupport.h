@@ -1,23 +1,13 @@
 // Configurations and helpers for driving the shell with recording pedals.
 #pragma once
 
+#include "JuceTestEnvironment.h"
 #include "RecordingPedal.h"
 #include "ZelvoksAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
-
-// The shell's parameters need JUCE's message machinery (timers) to exist.
-class JuceEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    void TearDown() override { initialiser.reset(); }
-
-private:
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
-};
 
 inline const PluginConfiguration& distortionTestConfiguration()
 {

@@ -2,8 +2,6 @@
 // few settings and writes, per setting, the output as a WAV file and a PNG with the waveform and the
 // spectrum of input and output.
 #include "DistortionConfiguration.h"
-#include "GrindvaleProcessor.h"
-#include "IronswayProcessor.h"
 #include "TestSignal.h"
 #include "ZelvoksAudioProcessor.h"
 
@@ -16,12 +14,8 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-const PluginConfiguration grindvale = makeDistortionConfiguration(
-    "Grindvale", "Stompvault - Grind Vale",
-    [] { return std::unique_ptr<PedalProcessor>(std::make_unique<GrindvaleProcessor>()); });
-const PluginConfiguration ironsway = makeDistortionConfiguration(
-    "Ironsway", "Stompvault - Iron Sway",
-    [] { return std::unique_ptr<PedalProcessor>(std::make_unique<IronswayProcessor>()); });
+const PluginConfiguration& grindvale = grindvaleConfiguration();
+const PluginConfiguration& ironsway = ironswayConfiguration();
 
 struct Setting
 {

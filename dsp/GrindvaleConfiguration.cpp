@@ -1,0 +1,10 @@
+#include "DistortionConfiguration.h"
+#include "GrindvaleProcessor.h"
+
+const PluginConfiguration& grindvaleConfiguration()
+{
+    static const PluginConfiguration configuration = makeDistortionConfiguration(
+        "Grindvale", "Stompvault - Grind Vale",
+        [] { return std::unique_ptr<PedalProcessor>(std::make_unique<GrindvaleProcessor>()); });
+    return configuration;
+}

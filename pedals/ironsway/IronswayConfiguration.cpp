@@ -1,0 +1,10 @@
+#include "DistortionConfiguration.h"
+#include "IronswayProcessor.h"
+
+const PluginConfiguration& ironswayConfiguration()
+{
+    static const PluginConfiguration configuration = makeDistortionConfiguration(
+        "Ironsway", "Stompvault - Iron Sway",
+        [] { return std::unique_ptr<PedalProcessor>(std::make_unique<IronswayProcessor>()); });
+    return configuration;
+}
