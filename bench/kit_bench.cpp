@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -43,7 +44,23 @@ void BM_Exp(benchmark::State& state)
 }
 BENCHMARK(BM_Exp);
 
-// The rest of a waveshaper stage's vector calls, for scale.
+// A whole waveshaper stage in one pass (the clipping curve with its exponent limit of 70).
+void BM_ExpRatio(benchmark::State& state)
+{
+    const std::vector<float> input = testSignal(2.0f);
+    std::vector<float> work(kBlock);
+    for (auto _ : state)
+    {
+        ippsCopy_32f(input.data(), work.data(), kBlock);
+        ippsExpRatio_32f_I(work.data(), kBlock, 0.5f, 1.7f, 0.25f, -2.1f, 1.5f, -0.1f, 70.0f);
+        benchmark::DoNotOptimize(work.data());
+        benchmark::ClobberMemory();
+    }
+    reportPerSample(state);
+}
+BENCHMARK(BM_ExpRatio);
+
+// The same stage as the eleven separate vector calls, for scale.
 void BM_WaveshaperVectorOps(benchmark::State& state)
 {
     const std::vector<float> input = testSignal(2.0f);
@@ -128,6 +145,101 @@ void BM_Direct5(benchmark::State& state)
     ippsFree(buffer);
 }
 BENCHMARK(BM_Direct5);
+
+// Filters as the distortion pedals' oversampled cores run them: four-section cascades, direct forms
+// of order 1 and 5 in series, and several such jobs on separate signals in one pass.
+struct KitFilter
+{
+    KitFilter(const std::vector<double>& taps, int n, bool biquad)
+    {
+        int size = 0;
+        if (biquad)
+            ippsIIRGetStateSize64f_BiQuad_32f(n, &size);
+        else
+            ippsIIRGetStateSize64f_32f(n, &size);
+        buffer = ippsMalloc_8u(size);
+        if (biquad)
+            ippsIIRInit64f_BiQuad_32f(&state, taps.data(), n, nullptr, buffer);
+        else
+            ippsIIRInit64f_32f(&state, taps.data(), n, nullptr, buffer);
+    }
+    ~KitFilter() { ippsFree(buffer); }
+    KitFilter(const KitFilter&) = delete;
+    KitFilter& operator=(const KitFilter&) = delete;
+    Ipp8u* buffer = nullptr;
+    IppsIIRState64f_32f* state = nullptr;
+};
+
+const std::vector<double> kCascadeTaps = {
+    0.0002, 0.0004, 0.0002, 1.0, -1.96, 0.961, //
+    0.0002, 0.0004, 0.0002, 1.0, -1.90, 0.905, //
+    0.0002, 0.0004, 0.0002, 1.0, -1.85, 0.858, //
+    0.0002, 0.0004, 0.0002, 1.0, -1.80, 0.812,
+};
+const std::vector<double> kLowPassTaps = {0.05, 0.05, 1.0, -0.9};
+const std::vector<double> kDirect5Taps = {0.1, -0.25, 0.25, -0.125, 0.03125, -0.003125,
+                                          0.1, -0.45, 0.81, -0.729, 0.32805, -0.059049};
+
+// Interstage low-pass and order-5 network in series, in one pass.
+void BM_SeriesD1D5(benchmark::State& state)
+{
+    KitFilter lowPass(kLowPassTaps, 1, false), network(kDirect5Taps, 5, false);
+    IppsIIRState64f_32f* states[2] = {lowPass.state, network.state};
+    const std::vector<float> input = testSignal(0.5f);
+    std::vector<float> output(kBlock);
+    for (auto _ : state)
+    {
+        ippsIIRSeries64f_32f(input.data(), output.data(), kBlock, states, 2);
+        benchmark::DoNotOptimize(output.data());
+        benchmark::ClobberMemory();
+    }
+    reportPerSample(state);
+}
+BENCHMARK(BM_SeriesD1D5);
+
+// Up-sampling cascade, interstage series and down-sampling cascade over one block in the pedal
+// core's pipelined order: chunk t through the first, chunk t - 1 through the second and chunk t - 2
+// through the third in one pass, in place, for chunks of range(0) samples; range(1) selects which
+// of the three run (bits 0, 1, 2), to compare the pass with its parts. Time per block sample.
+void BM_PipelinedFilters(benchmark::State& state)
+{
+    const int chunk = static_cast<int>(state.range(0));
+    const int which = static_cast<int>(state.range(1));
+    KitFilter up(kCascadeTaps, 4, true), down(kCascadeTaps, 4, true);
+    KitFilter lowPass(kLowPassTaps, 1, false), network(kDirect5Taps, 5, false);
+    IppsIIRState64f_32f* upStates[1] = {up.state};
+    IppsIIRState64f_32f* seriesStates[2] = {lowPass.state, network.state};
+    IppsIIRState64f_32f* downStates[1] = {down.state};
+    IppsIIRState64f_32f* const* stages[3] = {upStates, seriesStates, downStates};
+    const int stageFilters[3] = {1, 2, 1};
+    const std::vector<float> input = testSignal(0.5f);
+    std::vector<float> x(kBlock);
+    const int chunks = (kBlock + chunk - 1) / chunk;
+    for (auto _ : state)
+    {
+        ippsCopy_32f(input.data(), x.data(), kBlock);
+        for (int t = 0; t < chunks + 2; ++t)
+        {
+            IppsIIRSeriesJob64f_32f jobs[3];
+            int count = 0;
+            for (int j = 0; j < 3; ++j)
+            {
+                const int c = t - j;
+                if (c < 0 || c >= chunks || (which & (1 << j)) == 0)
+                    continue;
+                float* p = x.data() + c * chunk;
+                jobs[count++] = {p, p, std::min(chunk, kBlock - c * chunk), stages[j], stageFilters[j]};
+            }
+            if (count > 0)
+                ippsIIRSeriesBatch64f_32f(jobs, count);
+        }
+        benchmark::DoNotOptimize(x.data());
+        benchmark::ClobberMemory();
+    }
+    reportPerSample(state);
+}
+BENCHMARK(BM_PipelinedFilters)
+    ->Args({256, 1})->Args({256, 2})->Args({256, 4})->Args({256, 7})->Args({128, 7})->Args({384, 7});
 
 // The phaser's double-sample first-order filter.
 void BM_Direct1Double(benchmark::State& state)

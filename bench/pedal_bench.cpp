@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -144,7 +145,11 @@ void stageUpsample(benchmark::State& state)
     flushDenormals();
     StageRig rig;
     for (auto _ : state)
-        upsampleBlock(rig.buffers.channel[0], blockSize, factor, rig.phase, *rig.up, rig.buffers.scratch[1]);
+    {
+        int length = 0;
+        ippsSampleUp_32f(rig.buffers.channel[0], blockSize, rig.buffers.scratch[1], &length, factor, &rig.phase);
+        rig.up->processInPlace(rig.buffers.scratch[1], oversampled);
+    }
 }
 
 void stageWaveshaper(benchmark::State& state)
@@ -154,7 +159,7 @@ void stageWaveshaper(benchmark::State& state)
     float* x = rig.buffers.scratch[1];
     for (auto _ : state)
     {
-        waveshaperStage(x, rig.buffers.scratch[2], rig.buffers.scratch[3], oversampled, -1.699387f, 0.002027f,
+        waveshaperStage(x, oversampled, -1.699387f, 0.002027f,
                         0.9748273f, -2.167607f, 0.4777365f, 1.780017f);
         benchmark::ClobberMemory();
     }
@@ -171,12 +176,48 @@ void stageInterstage(benchmark::State& state)
     }
 }
 
+// The four oversampled filters as the pedal core runs them: in runs of 384 samples, the up-sampler
+// on run t, the low-pass and network on run t - 1 and the down-sampler on run t - 2 in one pass
+// (the clipping stages between them left out). Compare with the three stages above.
+void stageCoreFilters(benchmark::State& state)
+{
+    flushDenormals();
+    StageRig rig;
+    ZIIRFilter* up[1] = {rig.up.get()};
+    ZIIRFilter* interstage[2] = {rig.lowPass.get(), rig.network.get()};
+    ZIIRFilter* down[1] = {rig.down.get()};
+    FilterSeries series[3];
+    series[0].assign(up, 1);
+    series[1].assign(interstage, 2);
+    series[2].assign(down, 1);
+    constexpr int run = 384;
+    constexpr int runs = (oversampled + run - 1) / run;
+    float* x = rig.buffers.scratch[1];
+    for (auto _ : state)
+    {
+        for (int t = 0; t < runs + 2; ++t)
+        {
+            FilterRun batch[3];
+            int count = 0;
+            for (int k = 0; k < 3; ++k)
+                if (t - k >= 0 && t - k < runs)
+                    batch[count++] = {&series[k], x + (t - k) * run, std::min(run, oversampled - (t - k) * run)};
+            processFilterRuns(batch, count);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
 void stageDownsample(benchmark::State& state)
 {
     flushDenormals();
     StageRig rig;
     for (auto _ : state)
-        downsampleBlock(rig.buffers.scratch[1], blockSize, factor, rig.phase, *rig.down, rig.buffers.channel[1]);
+    {
+        int length = 0;
+        rig.down->processInPlace(rig.buffers.scratch[1], oversampled);
+        ippsSampleDown_32f(rig.buffers.scratch[1], oversampled, rig.buffers.channel[1], &length, factor, &rig.phase);
+    }
 }
 
 void stageBaseRate(benchmark::State& state)
@@ -207,6 +248,7 @@ BENCHMARK(stageUpsample)->Unit(benchmark::kMicrosecond);
 BENCHMARK(stageWaveshaper)->Unit(benchmark::kMicrosecond);
 BENCHMARK(stageInterstage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(stageDownsample)->Unit(benchmark::kMicrosecond);
+BENCHMARK(stageCoreFilters)->Unit(benchmark::kMicrosecond);
 BENCHMARK(stageBaseRate)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

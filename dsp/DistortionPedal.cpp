@@ -15,6 +15,14 @@ int truncatedOr(double value, int fallback)
     return static_cast<int>(value);
 }
 
+// The oversampled block goes through the clipping core in runs of this many samples. Longer runs
+// spread the cost of starting and ending each run's filter pass; shorter ones shorten the first and
+// last steps of the pipeline, where fewer filters share a pass. The runs one step touches start
+// 1.5 KiB apart, so no two of them (up to five) lie a multiple of 4 KiB apart: runs that share
+// their low twelve address bits make the processor wait on false dependencies between the loads
+// of one and the stores of another.
+constexpr int coreRunLength = 384;
+
 // Inputs far beyond any audio level are limited first: the linear stages ahead of the first
 // clipper have a gain of a few hundred, and a float that overflows there would turn the recursions
 // of every later filter into NaN for good. Below this level nothing changes.
@@ -32,22 +40,6 @@ int oversamplingFactorFor(double sampleRate, bool highQuality)
 int warmUpBlockCount(double sampleRate, int blockSize)
 {
     return std::max(truncatedOr(sampleRate * 0.5 / static_cast<double>(blockSize), 1), 1);
-}
-
-void upsampleBlock(const float* samples, int numSamples, int factor, int& phase,
-                   ZIIRFilter& upsamplingFilter, float* oversampled)
-{
-    int length = 0;
-    ippsSampleUp_32f(samples, numSamples, oversampled, &length, factor, &phase);
-    upsamplingFilter.processInPlace(oversampled, factor * numSamples);
-}
-
-void downsampleBlock(float* oversampled, int numSamples, int factor, int& phase,
-                     ZIIRFilter& downsamplingFilter, float* samples)
-{
-    int length = 0;
-    downsamplingFilter.processInPlace(oversampled, factor * numSamples);
-    ippsSampleDown_32f(oversampled, factor * numSamples, samples, &length, factor, &phase);
 }
 
 void applyLevel(float* samples, int numSamples, float level, float& currentLevel, float* ramp)
@@ -198,7 +190,49 @@ void DistortionPedal::processAudio(float* samples, double sampleRate, int numSam
 
 void DistortionPedal::runOversampledCore(float* samples, int numSamples, int factor, float** scratch)
 {
-    upsampleBlock(samples, numSamples, factor, upsamplePhase, *upsamplingFilter, scratch[1]);
-    processClippingCore(scratch[1], scratch[2], scratch[3], factor * numSamples);
-    downsampleBlock(scratch[1], numSamples, factor, downsamplePhase, *downsamplingFilter, samples);
+    float* oversampled = scratch[1];
+    const int m = factor * numSamples;
+    int length = 0;
+    // Zero-stuffing: oversampled[factor x i] = samples[i], the samples between them 0; the
+    // up-sampling filter's gain of factor makes up for the zeros. Every block is a whole number of
+    // factor-sample groups, so both phases stay 0.
+    ippsSampleUp_32f(samples, numSamples, oversampled, &length, factor, &upsamplePhase);
+
+    // The filters in signal order: up-sampling filter, network 0 .. S - 2, down-sampling filter.
+    const int stages = std::clamp(getClippingStageCount(), 1, maxClippingStages);
+    ZIIRFilter* filters[FilterSeries::maxFilters];
+    filters[0] = upsamplingFilter.get();
+    coreFilters[0].assign(filters, 1);
+    for (int k = 1; k < stages; ++k)
+        coreFilters[k].assign(filters, getNetworkFilters(k - 1, filters));
+    filters[0] = downsamplingFilter.get();
+    coreFilters[stages].assign(filters, 1);
+
+    // Runs of coreRunLength samples, pipelined: in step t, run t - k goes through the filters in
+    // front of stage k (all these filter runs in one pass, so that their recursions overlap) and
+    // then through stage k itself. Run r thus meets filters and stages in signal order, and each
+    // filter sees its runs in order.
+    const int runs = (m + coreRunLength - 1) / coreRunLength;
+    for (int t = 0; t < runs + stages; ++t)
+    {
+        FilterRun filterRuns[maxClippingStages + 1];
+        int count = 0;
+        for (int k = 0; k <= stages; ++k)
+            if (t - k >= 0 && t - k < runs)
+            {
+                const int start = (t - k) * coreRunLength;
+                filterRuns[count++] = {&coreFilters[k], oversampled + start, std::min(coreRunLength, m - start)};
+            }
+        processFilterRuns(filterRuns, count);
+
+        for (int k = 0; k < stages; ++k)
+            if (t - k >= 0 && t - k < runs)
+            {
+                const int start = (t - k) * coreRunLength;
+                processClippingStage(k, oversampled + start, std::min(coreRunLength, m - start));
+            }
+    }
+
+    // Down-sampling: every factor-th sample of the filtered block.
+    ippsSampleDown_32f(oversampled, m, samples, &length, factor, &downsamplePhase);
 }

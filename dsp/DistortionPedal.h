@@ -3,8 +3,8 @@
 // the cabinet. A pedal adds its own circuit through a few hooks:
 //   - designFrontEnd / processFrontEnd: the base-rate filters (and bias) ahead of the gain pair;
 //   - designGainStage: its gain filter, for both filters of the pair and for every crossfade;
-//   - designClippingCore / processClippingCore: the oversampled networks and clipping stages
-//     between the up- and down-sampler.
+//   - designClippingCore and the clipping-core hooks: the oversampled clipping stages and the filter
+//     networks between them, between the up- and down-sampler.
 #pragma once
 
 #include "CabinetFilter.h"
@@ -23,16 +23,6 @@ int oversamplingFactorFor(double sampleRate, bool highQuality);
 
 // Silent blocks of the warm-up: trunc(sampleRate x 0.5 / blockSize), at least 1.
 int warmUpBlockCount(double sampleRate, int blockSize);
-
-// Zero-stuffs numSamples samples by factor into oversampled (factor x numSamples floats), then runs
-// the up-sampling (anti-alias) filter over them; the filter's gain of factor restores the level.
-void upsampleBlock(const float* samples, int numSamples, int factor, int& phase,
-                   ZIIRFilter& upsamplingFilter, float* oversampled);
-
-// Runs the down-sampling filter over the oversampled block (in place, factor x numSamples floats)
-// and keeps every factor-th sample in samples (numSamples floats).
-void downsampleBlock(float* oversampled, int numSamples, int factor, int& phase,
-                     ZIIRFilter& downsamplingFilter, float* samples);
 
 // Output level: 0.65 x potentiometerTaper(level). When level differs from currentLevel the block
 // ramps linearly from the old gain (one step short of the new one, which the next block applies in
@@ -89,10 +79,19 @@ protected:
     virtual void designGainStage(ZIIRFilter& filter, double sampleRate, float Gain) = 0;
     virtual void designClippingCore(double rate) = 0;
     virtual void processFrontEnd(float* samples, int numSamples) = 0;
-    // oversampled: numSamples floats at the oversampled rate, in place; temp1, temp2: work buffers
-    // of as many floats. The base may run a block through it in consecutive runs, so it keeps no
-    // state of its own beyond its filters' histories.
-    virtual void processClippingCore(float* oversampled, float* temp1, float* temp2, int numSamples) = 0;
+
+    // The clipping core, between the up- and the down-sampler, alternates memoryless clipping
+    // stages and filter networks: stage 0, network 0, stage 1, ..., network S - 2, stage S - 1,
+    // S = getClippingStageCount() (1 .. maxClippingStages). Every sample passes them in that order;
+    // the base chooses the runs of samples and overlaps the networks of neighbouring runs, so a
+    // stage keeps no state and a network's only state is its filters' histories.
+    static constexpr int maxClippingStages = 4;
+    virtual int getClippingStageCount() const = 0;
+    // Stage `stage` in place on numSamples samples at the oversampled rate.
+    virtual void processClippingStage(int stage, float* samples, int numSamples) = 0;
+    // Network `network`'s filters in signal order into filters (room for FilterSeries::maxFilters);
+    // returns how many.
+    virtual int getNetworkFilters(int network, ZIIRFilter** filters) = 0;
 
     std::unique_ptr<CabinetFilter> cabinet;
     FilterPair gainFilters;
@@ -113,4 +112,7 @@ protected:
 
 private:
     void runOversampledCore(float* samples, int numSamples, int factor, float** scratch);
+
+    // Up-sampling filter, the circuit's networks, down-sampling filter: looked up for each block.
+    FilterSeries coreFilters[maxClippingStages + 1];
 };

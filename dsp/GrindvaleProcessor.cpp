@@ -43,13 +43,22 @@ void GrindvaleProcessor::processFrontEnd(float* samples, int numSamples)
     ippsAddC_32f_I(inputBias, samples, numSamples);
 }
 
-void GrindvaleProcessor::processClippingCore(float* x, float* temp1, float* temp2, int numSamples)
+// The clipping core: first clipper; interstage low-pass and band-shaping network; bias and second
+// clipper.
+void GrindvaleProcessor::processClippingStage(int stage, float* x, int numSamples)
 {
-    waveshaperStage(x, temp1, temp2, numSamples, -1.699387f, 0.002027f, 0.9748273f, -2.167607f, 0.4777365f,
-                    1.780017f);
-    interstageLowPass->processInPlace(x, numSamples);
-    interstageFilter->processInPlace(x, numSamples);
+    if (stage == 0)
+    {
+        waveshaperStage(x, numSamples, -1.699387f, 0.002027f, 0.9748273f, -2.167607f, 0.4777365f, 1.780017f);
+        return;
+    }
     ippsAddC_32f_I(interstageBias, x, numSamples);
-    waveshaperStage(x, temp1, temp2, numSamples, -1.305264f, 0.003093f, 0.5009423f, -2.268147f, 0.5585099f,
-                    1.778089f);
+    waveshaperStage(x, numSamples, -1.305264f, 0.003093f, 0.5009423f, -2.268147f, 0.5585099f, 1.778089f);
+}
+
+int GrindvaleProcessor::getNetworkFilters(int, ZIIRFilter** filters)
+{
+    filters[0] = interstageLowPass.get();
+    filters[1] = interstageFilter.get();
+    return 2;
 }

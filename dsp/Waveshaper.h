@@ -1,12 +1,11 @@
 // The clipping element of the distortion pedals: a memoryless ratio-of-exponentials curve,
 //   y = (a1 exp(clip(a2 x)) + a3) / (exp(clip(a4 x)) + a5) + a6,   clip at +-70,
 // applied in place to a block at the oversampled rate. Each clipping stage differs only in its six
-// coefficients. temp1 and temp2 are work buffers of numSamples floats, distinct from samples and
-// from each other; their contents are destroyed.
+// coefficients.
 #pragma once
 
-void waveshaperStage(float* samples, float* temp1, float* temp2, int numSamples,
-                     float a1, float a2, float a3, float a4, float a5, float a6);
+// In place on numSamples samples; nothing when numSamples <= 0 or samples is null.
+void waveshaperStage(float* samples, int numSamples, float a1, float a2, float a3, float a4, float a5, float a6);
 
 // The exponent clamp: keeps exp() finite for any finite input.
 constexpr float waveshaperExponentLimit = 70.0f;

@@ -125,3 +125,46 @@ void makeIIRFilter(std::unique_ptr<ZIIRFilter>& slot, int orderOrSections, bool 
     slot = std::make_unique<ZIIRFilter_IPP>(orderOrSections, biquad);
     previous.reset();
 }
+
+void FilterSeries::assign(ZIIRFilter* const* list, int count)
+{
+    numFilters = 0;
+    numStates = 0;
+    allKit = true;
+    for (int i = 0; i < count && numFilters < maxFilters; ++i)
+    {
+        ZIIRFilter* filter = list[i];
+        if (filter == nullptr)
+            continue;
+        filters[numFilters++] = filter;
+        const auto* kitFilter = dynamic_cast<const ZIIRFilter_IPP*>(filter);
+        if (kitFilter == nullptr)
+            allKit = false;
+        else if (kitFilter->isLoaded())
+            states[numStates++] = kitFilter->getContext().iirState;
+    }
+}
+
+void processFilterRuns(const FilterRun* runs, int numRuns)
+{
+    constexpr int maxJobs = 8;
+    IppsIIRSeriesJob64f_32f jobs[maxJobs];
+    int numJobs = 0;
+    for (int r = 0; r < numRuns; ++r)
+    {
+        const FilterRun& run = runs[r];
+        const FilterSeries& series = *run.series;
+        if (run.samples == nullptr || run.numSamples < 1)
+            continue;
+        if (!series.allKit || numJobs == maxJobs)
+        {
+            for (int f = 0; f < series.numFilters; ++f)
+                series.filters[f]->processInPlace(run.samples, run.numSamples);
+            continue;
+        }
+        if (series.numStates > 0)
+            jobs[numJobs++] = {run.samples, run.samples, run.numSamples, series.states, series.numStates};
+    }
+    if (numJobs > 0)
+        ippsIIRSeriesBatch64f_32f(jobs, numJobs);
+}

@@ -57,3 +57,39 @@ private:
 
 // Builds a new float filter into slot, then destroys the one slot held before.
 void makeIIRFilter(std::unique_ptr<ZIIRFilter>& slot, int orderOrSections, bool biquad);
+
+// ---- several filters in one pass ------------------------------------------------------------------
+
+struct FilterRun;
+
+// Filters in series (each one's output the next one's input), looked up once for any number of runs
+// over blocks of samples. Filters that are not loaded pass their samples and are left out.
+class FilterSeries
+{
+public:
+    static constexpr int maxFilters = 4;
+
+    // Takes the filters in signal order (at most maxFilters; null entries are skipped).
+    void assign(ZIIRFilter* const* filters, int count);
+
+private:
+    friend void processFilterRuns(const FilterRun* runs, int numRuns);
+
+    ZIIRFilter* filters[maxFilters] = {};
+    IppsIIRState64f_32f* states[maxFilters] = {};
+    int numFilters = 0;
+    int numStates = 0;
+    bool allKit = true; // every filter is a ZIIRFilter_IPP: the kit runs them
+};
+
+// One series over one run of samples, in place.
+struct FilterRun
+{
+    const FilterSeries* series;
+    float* samples;
+    int numSamples;
+};
+
+// The results of processInPlace filter by filter, run by run, with the kit's filters of all runs in
+// one pass. No two runs may share a filter or a sample.
+void processFilterRuns(const FilterRun* runs, int numRuns);

@@ -185,39 +185,100 @@ constexpr float kQ2 = 0.04166838736126115f;
 constexpr float kQ3 = 0.008368709824171195f;
 constexpr float kQ4 = 0.0013814613260779772f;
 
-ZKIT_CLONES void expKernel(float* srcDst, int n)
+inline float expOf(float x)
 {
     const std::uint32_t shiftBits = floatBits(kRoundShift);
     const float infinity = std::numeric_limits<float>::infinity();
+
+    const float shifted = x * kLog2e + kRoundShift;
+    const float fn = shifted - kRoundShift;
+    // Within the valid range n is in [-150, 128]; outside it the value is garbage that the
+    // final selects discard. The integer arithmetic is unsigned (wraps, never overflows).
+    const std::uint32_t nBits = floatBits(shifted) - shiftBits;
+
+    const float r = (x - fn * kLn2Hi) - fn * kLn2Lo;
+    const float r2 = r * r;
+    const float r4 = r2 * r2;
+    const float q01 = kQ0 + kQ1 * r;
+    const float q23 = kQ2 + kQ3 * r;
+    const float q = (q01 + r2 * q23) + r4 * kQ4;
+    const float er = (q * r2 + r) + 1.0f;
+
+    // n1 = floor(n / 2), n2 = n - n1: both in [-75, 64], so 2^n1 and 2^n2 are normal.
+    const std::uint32_t n1 = static_cast<std::uint32_t>(static_cast<std::int32_t>(nBits) >> 1);
+    const std::uint32_t n2 = nBits - n1;
+    const float s1 = bitsFloat((n1 + 127u) << 23);
+    const float s2 = bitsFloat((n2 + 127u) << 23);
+    float y = (er * s1) * s2;
+
+    y = selectFloat(x < kExpLow, 0.0f, y);
+    y = selectFloat(x > kExpHigh, infinity, y);
+    return y;
+}
+
+// expOf for |x| <= kModerateExp (and NaN): the same arithmetic without the two range selects, which
+// never fire there, and with 2^n applied as one factor. That is exact there: er lies in
+// [0.70, 1.42] and every product stays a normal float, so scaling by 2^n1 and then by 2^n2 or by
+// 2^n at once involves no rounding and gives the same bits.
+constexpr float kModerateExp = 80.0f;
+
+inline float moderateExpOf(float x)
+{
+    const std::uint32_t shiftBits = floatBits(kRoundShift);
+    const float shifted = x * kLog2e + kRoundShift;
+    const float fn = shifted - kRoundShift;
+    const std::uint32_t nBits = floatBits(shifted) - shiftBits;
+
+    const float r = (x - fn * kLn2Hi) - fn * kLn2Lo;
+    const float r2 = r * r;
+    const float r4 = r2 * r2;
+    const float q01 = kQ0 + kQ1 * r;
+    const float q23 = kQ2 + kQ3 * r;
+    const float q = (q01 + r2 * q23) + r4 * kQ4;
+    const float er = (q * r2 + r) + 1.0f;
+
+    return er * bitsFloat((nBits + 127u) << 23);
+}
+
+ZKIT_CLONES void expKernel(float* srcDst, int n)
+{
+    for (int i = 0; i < n; ++i)
+        srcDst[i] = expOf(srcDst[i]);
+}
+
+// ippsThreshold_GTAbs_32f_I's rule for one element (level >= 0), written as a minimum and a maximum
+// (one instruction each): the same result for every input, signed zeros and NaN included (a NaN
+// fails both comparisons and passes).
+inline float limitMagnitude(float v, float level)
+{
+    const float belowTop = level < v ? level : v;
+    return -level > belowTop ? -level : belowTop;
+}
+
+// The ratio of exponentials in one pass: per element the float operations of the separate calls
+// (MulC, Threshold, Exp, MulC, AddC for the numerator; MulC, Threshold, Exp, AddC for the
+// denominator; Div, AddC), in that order, with the same exp.
+template <float (*expFunction)(float)>
+inline void expRatioLoop(float* srcDst, int n, float a1, float a2, float a3, float a4, float a5, float a6,
+                         float limit)
+{
     for (int i = 0; i < n; ++i)
     {
         const float x = srcDst[i];
-
-        const float shifted = x * kLog2e + kRoundShift;
-        const float fn = shifted - kRoundShift;
-        // Within the valid range n is in [-150, 128]; outside it the value is garbage that the
-        // final selects discard. The integer arithmetic is unsigned (wraps, never overflows).
-        const std::uint32_t nBits = floatBits(shifted) - shiftBits;
-
-        const float r = (x - fn * kLn2Hi) - fn * kLn2Lo;
-        const float r2 = r * r;
-        const float r4 = r2 * r2;
-        const float q01 = kQ0 + kQ1 * r;
-        const float q23 = kQ2 + kQ3 * r;
-        const float q = (q01 + r2 * q23) + r4 * kQ4;
-        const float er = (q * r2 + r) + 1.0f;
-
-        // n1 = floor(n / 2), n2 = n - n1: both in [-75, 64], so 2^n1 and 2^n2 are normal.
-        const std::uint32_t n1 = static_cast<std::uint32_t>(static_cast<std::int32_t>(nBits) >> 1);
-        const std::uint32_t n2 = nBits - n1;
-        const float s1 = bitsFloat((n1 + 127u) << 23);
-        const float s2 = bitsFloat((n2 + 127u) << 23);
-        float y = (er * s1) * s2;
-
-        y = selectFloat(x < kExpLow, 0.0f, y);
-        y = selectFloat(x > kExpHigh, infinity, y);
-        srcDst[i] = y;
+        const float numerator = expFunction(limitMagnitude(x * a2, limit)) * a1 + a3;
+        const float denominator = expFunction(limitMagnitude(x * a4, limit)) + a5;
+        srcDst[i] = numerator / denominator + a6;
     }
+}
+
+ZKIT_CLONES void expRatioKernel(float* srcDst, int n, float a1, float a2, float a3, float a4, float a5, float a6,
+                                float limit)
+{
+    // The limit bounds every argument of exp; a moderate one allows the shorter exp.
+    if (limit <= kModerateExp)
+        expRatioLoop<moderateExpOf>(srcDst, n, a1, a2, a3, a4, a5, a6, limit);
+    else
+        expRatioLoop<expOf>(srcDst, n, a1, a2, a3, a4, a5, a6, limit);
 }
 } // namespace
 
@@ -479,5 +540,18 @@ IppStatus ippsSampleDown_32f(const Ipp32f* src, int n, Ipp32f* dst, int* dstLen,
     // The next sample due lies factor * count + p samples after this block's start, which is
     // less than `factor` samples into the next block.
     *phase = static_cast<int>(static_cast<long long>(factor) * count + p - n);
+    return ippStsNoErr;
+}
+
+IppStatus ippsExpRatio_32f_I(Ipp32f* srcDst, int n, Ipp32f a1, Ipp32f a2, Ipp32f a3, Ipp32f a4, Ipp32f a5, Ipp32f a6,
+                             Ipp32f limit)
+{
+    if (srcDst == nullptr)
+        return ippStsNullPtrErr;
+    if (n <= 0)
+        return ippStsSizeErr;
+    if (!(limit >= 0.0f))
+        return ippStsBadArgErr;
+    expRatioKernel(srcDst, n, a1, a2, a3, a4, a5, a6, limit);
     return ippStsNoErr;
 }

@@ -51,6 +51,13 @@ IppStatus ippsThreshold_GTAbs_32f_I(Ipp32f* srcDst, int n, Ipp32f level); // |x|
 IppStatus ippsVectorRamp_32f(Ipp32f* dst, int n, Ipp32f offset, Ipp32f slope); // offset + slope * i
 IppStatus ippsMaxAbs_32f(const Ipp32f* src, int n, Ipp32f* max);
 
+// Each x becomes (a1 e(a2 x) + a3) / (e(a4 x) + a5) + a6, where e(v) is exp of v limited to
+// magnitude `limit` (sign kept, as ippsThreshold_GTAbs_32f_I). One pass with the results of the
+// separate calls: MulC, Threshold_GTAbs, Exp, MulC a1, AddC a3 for the numerator; MulC,
+// Threshold_GTAbs, Exp, AddC a5 for the denominator; Div, AddC a6. limit < 0 or NaN: ippStsBadArgErr.
+IppStatus ippsExpRatio_32f_I(Ipp32f* srcDst, int n, Ipp32f a1, Ipp32f a2, Ipp32f a3, Ipp32f a4, Ipp32f a5,
+                             Ipp32f a6, Ipp32f limit);
+
 // ---- double vectors ----------------------------------------------------------------------------
 IppStatus ippsSet_64f(Ipp64f v, Ipp64f* dst, int n);
 IppStatus ippsMean_64f(const Ipp64f* src, int n, Ipp64f* mean);
@@ -75,6 +82,26 @@ IppStatus ippsIIR64f_32f(const Ipp32f* src, Ipp32f* dst, int n, IppsIIRState64f_
 IppStatus ippsIIR64f_32f_I(Ipp32f* srcDst, int n, IppsIIRState64f_32f* state);
 IppStatus ippsIIRGetDlyLine64f_32f(const IppsIIRState64f_32f* state, Ipp64f* delayLine);
 IppStatus ippsIIRSetDlyLine64f_32f(IppsIIRState64f_32f* state, const Ipp64f* delayLine);
+
+// ---- IIR: several float filters at once ---------------------------------------------------------
+// A series: one signal through numStates filters in the given order, each filter's float output the
+// next one's input. The results (samples and delay lines) are those of ippsIIR64f_32f called filter
+// by filter, bit for bit; the filters just run in one pass. src may be dst.
+IppStatus ippsIIRSeries64f_32f(const Ipp32f* src, Ipp32f* dst, int n, IppsIIRState64f_32f* const* states,
+                               int numStates);
+
+// Independent series in one pass: the results of ippsIIRSeries64f_32f job by job, provided no two
+// jobs share a state or a sample (src may be dst within a job). Lengths may differ. Every job is
+// checked first; any bad one (null pointer, len or numStates <= 0) leaves everything unchanged.
+struct IppsIIRSeriesJob64f_32f
+{
+    const Ipp32f* src;
+    Ipp32f* dst;
+    int len;
+    IppsIIRState64f_32f* const* states; // in signal order
+    int numStates;
+};
+IppStatus ippsIIRSeriesBatch64f_32f(const IppsIIRSeriesJob64f_32f* jobs, int numJobs);
 
 // ---- IIR: double taps, double samples ----------------------------------------------------------
 IppStatus ippsIIRGetStateSize_64f(int order, int* size);

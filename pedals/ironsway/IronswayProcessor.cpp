@@ -10,9 +10,9 @@
 namespace
 {
 
-void clip(const ironsway::ClippingCurve& curve, float* samples, float* temp1, float* temp2, int numSamples)
+void clip(const ironsway::ClippingCurve& curve, float* samples, int numSamples)
 {
-    waveshaperStage(samples, temp1, temp2, numSamples, curve.a1, curve.a2, curve.a3, curve.a4, curve.a5, curve.a6);
+    waveshaperStage(samples, numSamples, curve.a1, curve.a2, curve.a3, curve.a4, curve.a5, curve.a6);
 }
 
 template <std::size_t Size>
@@ -59,15 +59,29 @@ void IronswayProcessor::processFrontEnd(float* samples, int numSamples)
     inputFilter2->processInPlace(samples, numSamples);
 }
 
-void IronswayProcessor::processClippingCore(float* oversampled, float* temp1, float* temp2, int numSamples)
+// The clipping core: stage 1; network A and the inverting low-pass; stage 2; network B; the bias
+// and stage 3.
+void IronswayProcessor::processClippingStage(int stage, float* samples, int numSamples)
 {
-    clip(ironsway::clippingStage1, oversampled, temp1, temp2, numSamples);
-    interstageFilterA->processInPlace(oversampled, numSamples);
-    interstageLowPass->processInPlace(oversampled, numSamples);
+    switch (stage)
+    {
+        case 0: clip(ironsway::clippingStage1, samples, numSamples); break;
+        case 1: clip(ironsway::clippingStage2, samples, numSamples); break;
+        default:
+            ippsAddC_32f_I(ironsway::clippingStage3Bias, samples, numSamples);
+            clip(ironsway::clippingStage3, samples, numSamples);
+            break;
+    }
+}
 
-    clip(ironsway::clippingStage2, oversampled, temp1, temp2, numSamples);
-    interstageFilterB->processInPlace(oversampled, numSamples);
-
-    ippsAddC_32f_I(ironsway::clippingStage3Bias, oversampled, numSamples);
-    clip(ironsway::clippingStage3, oversampled, temp1, temp2, numSamples);
+int IronswayProcessor::getNetworkFilters(int network, ZIIRFilter** filters)
+{
+    if (network == 0)
+    {
+        filters[0] = interstageFilterA.get();
+        filters[1] = interstageLowPass.get();
+        return 2;
+    }
+    filters[0] = interstageFilterB.get();
+    return 1;
 }

@@ -22,7 +22,9 @@ protected:
     void designGainStage(ZIIRFilter& filter, double sampleRate, float Gain) override;
     void designClippingCore(double rate) override;
     void processFrontEnd(float* samples, int numSamples) override;
-    void processClippingCore(float* oversampled, float* temp1, float* temp2, int numSamples) override;
+    int getClippingStageCount() const override { return 3; }
+    void processClippingStage(int stage, float* samples, int numSamples) override;
+    int getNetworkFilters(int network, ZIIRFilter** filters) override;
 
     // Base rate, loaded only by a full configuration.
     std::unique_ptr<ZIIRFilter> inputFilter;  // order 1

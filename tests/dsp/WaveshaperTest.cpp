@@ -29,8 +29,7 @@ double curve(const Coefficients& c, double x)
 std::vector<float> shape(const Coefficients& c, std::vector<float> x)
 {
     const int n = static_cast<int>(x.size());
-    KitBuffer t1(n), t2(n);
-    waveshaperStage(x.data(), t1.data, t2.data, n, c.a1, c.a2, c.a3, c.a4, c.a5, c.a6);
+    waveshaperStage(x.data(), n, c.a1, c.a2, c.a3, c.a4, c.a5, c.a6);
     return x;
 }
 } // namespace
@@ -116,9 +115,7 @@ TEST(Waveshaper, FarBeyondTheClampStaysFinite)
 
 TEST(Waveshaper, EmptyBlockTouchesNothing)
 {
-    std::vector<float> x = {0.5f, -0.5f}, t1 = {1.0f, 2.0f}, t2 = {3.0f, 4.0f};
-    waveshaperStage(x.data(), t1.data(), t2.data(), 0, stage1.a1, stage1.a2, stage1.a3, stage1.a4, stage1.a5, stage1.a6);
+    std::vector<float> x = {0.5f, -0.5f};
+    waveshaperStage(x.data(), 0, stage1.a1, stage1.a2, stage1.a3, stage1.a4, stage1.a5, stage1.a6);
     EXPECT_EQ(x, (std::vector<float>{0.5f, -0.5f}));
-    EXPECT_EQ(t1, (std::vector<float>{1.0f, 2.0f}));
-    EXPECT_EQ(t2, (std::vector<float>{3.0f, 4.0f}));
 }

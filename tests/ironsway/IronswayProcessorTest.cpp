@@ -83,8 +83,7 @@ TEST_P(IronswayClippingStage, RestValueAndSlope)
     const ironsway::ClippingCurve& k = c.curve;
     const float h = 0.01f;
     float x[3] = { c.restInput - h, c.restInput, c.restInput + h };
-    float temp1[3], temp2[3];
-    waveshaperStage(x, temp1, temp2, 3, k.a1, k.a2, k.a3, k.a4, k.a5, k.a6);
+    waveshaperStage(x, 3, k.a1, k.a2, k.a3, k.a4, k.a5, k.a6);
 
     EXPECT_NEAR(x[1], c.restOutput, 0.01);
     EXPECT_NEAR((x[2] - x[0]) / (2.0 * h), c.slope, 0.01);
