@@ -141,3 +141,25 @@ TEST(DistortionPlugins, TheTwoPedalsSoundDistinct)
         EXPECT_GT(difference, 0.1 * std::min(energyA, energyB)) << gain;
     }
 }
+
+TEST(DistortionPlugins, StateSavedByOneLoadsInTheOther)
+{
+    ZelvoksAudioProcessor grind(grindvale);
+    const std::pair<const char*, float> settings[] = {
+        { "inlevel", 0.7f }, { "outlevel", 0.3f }, { "pslider0", 0.9f }, { "pslider1", 0.2f },
+        { "pslider2", 0.4f }, { "pslider3", 0.6f }, { "pslider4", 0.8f }, { "pbutton0", 1.0f },
+    };
+    for (const auto& [id, value] : settings)
+        setParameter(grind, id, value);
+    juce::MemoryBlock chunk;
+    grind.getStateInformation(chunk);
+
+    ZelvoksAudioProcessor iron(ironsway);
+    iron.setStateInformation(chunk.getData(), (int) chunk.getSize());
+    for (const auto& [id, value] : settings)
+        EXPECT_FLOAT_EQ(iron.parameters.getParameter(id)->getValue(), value) << id;
+
+    juce::MemoryBlock back;
+    iron.getStateInformation(back);
+    EXPECT_EQ(back, chunk);
+}
