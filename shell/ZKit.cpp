@@ -280,6 +280,16 @@ ZKIT_CLONES void expRatioKernel(float* srcDst, int n, float a1, float a2, float 
     else
         expRatioLoop<expOf>(srcDst, n, a1, a2, a3, a4, a5, a6, limit);
 }
+
+// The common argument rule of the vector operations: any null pointer, then a length below 1, is
+// refused before anything is touched.
+template <typename... Pointers>
+IppStatus checkVectorArguments(int n, const Pointers*... pointers)
+{
+    if (((pointers == nullptr) || ...))
+        return ippStsNullPtrErr;
+    return n <= 0 ? ippStsSizeErr : ippStsNoErr;
+}
 } // namespace
 
 // ---- set-up and memory ----------------------------------------------------------------------------
@@ -314,100 +324,80 @@ void ippsFree(void* p)
 
 IppStatus ippsZero_32f(Ipp32f* dst, int n)
 {
-    if (dst == nullptr)
-        return ippStsNullPtrErr;
-    if (n <= 0)
-        return ippStsSizeErr;
+    if (const IppStatus status = checkVectorArguments(n, dst); status != ippStsNoErr)
+        return status;
     std::memset(dst, 0, static_cast<std::size_t>(n) * sizeof(Ipp32f));
     return ippStsNoErr;
 }
 
 IppStatus ippsSet_32f(Ipp32f v, Ipp32f* dst, int n)
 {
-    if (dst == nullptr)
-        return ippStsNullPtrErr;
-    if (n <= 0)
-        return ippStsSizeErr;
+    if (const IppStatus status = checkVectorArguments(n, dst); status != ippStsNoErr)
+        return status;
     setKernel(v, dst, n);
     return ippStsNoErr;
 }
 
 IppStatus ippsCopy_32f(const Ipp32f* src, Ipp32f* dst, int n)
 {
-    if (src == nullptr || dst == nullptr)
-        return ippStsNullPtrErr;
-    if (n <= 0)
-        return ippStsSizeErr;
+    if (const IppStatus status = checkVectorArguments(n, src, dst); status != ippStsNoErr)
+        return status;
     std::memmove(dst, src, static_cast<std::size_t>(n) * sizeof(Ipp32f));
     return ippStsNoErr;
 }
 
 IppStatus ippsMulC_32f(const Ipp32f* src, Ipp32f v, Ipp32f* dst, int n)
 {
-    if (src == nullptr || dst == nullptr)
-        return ippStsNullPtrErr;
-    if (n <= 0)
-        return ippStsSizeErr;
+    if (const IppStatus status = checkVectorArguments(n, src, dst); status != ippStsNoErr)
+        return status;
     mulCKernel(src, v, dst, n);
     return ippStsNoErr;
 }
 
 IppStatus ippsMulC_32f_I(Ipp32f v, Ipp32f* srcDst, int n)
 {
-    if (srcDst == nullptr)
-        return ippStsNullPtrErr;
-    if (n <= 0)
-        return ippStsSizeErr;
+    if (const IppStatus status = checkVectorArguments(n, srcDst); status != ippStsNoErr)
+        return status;
     mulCInPlaceKernel(v, srcDst, n);
     return ippStsNoErr;
 }
 
 IppStatus ippsMul_32f_I(const Ipp32f* src, Ipp32f* srcDst, int n)
 {
-    if (src == nullptr || srcDst == nullptr)
-        return ippStsNullPtrErr;
-    if (n <= 0)
-        return ippStsSizeErr;
+    if (const IppStatus status = checkVectorArguments(n, src, srcDst); status != ippStsNoErr)
+        return status;
     mulInPlaceKernel(src, srcDst, n);
     return ippStsNoErr;
 }
 
 IppStatus ippsAdd_32f_I(const Ipp32f* src, Ipp32f* srcDst, int n)
 {
-    if (src == nullptr || srcDst == nullptr)
-        return ippStsNullPtrErr;
-    if (n <= 0)
-        return ippStsSizeErr;
+    if (const IppStatus status = checkVectorArguments(n, src, srcDst); status != ippStsNoErr)
+        return status;
     addInPlaceKernel(src, srcDst, n);
     return ippStsNoErr;
 }
 
 IppStatus ippsAddC_32f_I(Ipp32f v, Ipp32f* srcDst, int n)
 {
-    if (srcDst == nullptr)
-        return ippStsNullPtrErr;
-    if (n <= 0)
-        return ippStsSizeErr;
+    if (const IppStatus status = checkVectorArguments(n, srcDst); status != ippStsNoErr)
+        return status;
     addCInPlaceKernel(v, srcDst, n);
     return ippStsNoErr;
 }
 
 IppStatus ippsSubCRev_32f(const Ipp32f* src, Ipp32f v, Ipp32f* dst, int n)
 {
-    if (src == nullptr || dst == nullptr)
-        return ippStsNullPtrErr;
-    if (n <= 0)
-        return ippStsSizeErr;
+    if (const IppStatus status = checkVectorArguments(n, src, dst); status != ippStsNoErr)
+        return status;
     subCRevKernel(src, v, dst, n);
     return ippStsNoErr;
 }
 
 IppStatus ippsDiv_32f(const Ipp32f* src1, const Ipp32f* src2, Ipp32f* dst, int n)
 {
-    if (src1 == nullptr || src2 == nullptr || dst == nullptr)
-        return ippStsNullPtrErr;
-    if (n <= 0)
-        return ippStsSizeErr;
+    if (const IppStatus status = checkVectorArguments(n, src1, src2, dst); status != ippStsNoErr)
+        return status;
     // A zero divisor gives the IEEE result (infinity or NaN); no element is skipped.
     divKernel(src1, src2, dst, n);
     return ippStsNoErr;
@@ -415,30 +405,24 @@ IppStatus ippsDiv_32f(const Ipp32f* src1, const Ipp32f* src2, Ipp32f* dst, int n
 
 IppStatus ippsAddProduct_32f(const Ipp32f* src1, const Ipp32f* src2, Ipp32f* srcDst, int n)
 {
-    if (src1 == nullptr || src2 == nullptr || srcDst == nullptr)
-        return ippStsNullPtrErr;
-    if (n <= 0)
-        return ippStsSizeErr;
+    if (const IppStatus status = checkVectorArguments(n, src1, src2, srcDst); status != ippStsNoErr)
+        return status;
     addProductKernel(src1, src2, srcDst, n);
     return ippStsNoErr;
 }
 
 IppStatus ippsExp_32f_I(Ipp32f* srcDst, int n)
 {
-    if (srcDst == nullptr)
-        return ippStsNullPtrErr;
-    if (n <= 0)
-        return ippStsSizeErr;
+    if (const IppStatus status = checkVectorArguments(n, srcDst); status != ippStsNoErr)
+        return status;
     expKernel(srcDst, n);
     return ippStsNoErr;
 }
 
 IppStatus ippsThreshold_GTAbs_32f_I(Ipp32f* srcDst, int n, Ipp32f level)
 {
-    if (srcDst == nullptr)
-        return ippStsNullPtrErr;
-    if (n <= 0)
-        return ippStsSizeErr;
+    if (const IppStatus status = checkVectorArguments(n, srcDst); status != ippStsNoErr)
+        return status;
     // A magnitude limit must itself be a magnitude.
     if (!(level >= 0.0f))
         return ippStsBadArgErr;
@@ -448,10 +432,8 @@ IppStatus ippsThreshold_GTAbs_32f_I(Ipp32f* srcDst, int n, Ipp32f level)
 
 IppStatus ippsVectorRamp_32f(Ipp32f* dst, int n, Ipp32f offset, Ipp32f slope)
 {
-    if (dst == nullptr)
-        return ippStsNullPtrErr;
-    if (n <= 0)
-        return ippStsSizeErr;
+    if (const IppStatus status = checkVectorArguments(n, dst); status != ippStsNoErr)
+        return status;
     // Element i is computed in float as offset + (slope * (float)i): the product rounded first,
     // then the sum rounded.
     rampKernel(dst, n, offset, slope);
@@ -460,10 +442,8 @@ IppStatus ippsVectorRamp_32f(Ipp32f* dst, int n, Ipp32f offset, Ipp32f slope)
 
 IppStatus ippsMaxAbs_32f(const Ipp32f* src, int n, Ipp32f* max)
 {
-    if (src == nullptr || max == nullptr)
-        return ippStsNullPtrErr;
-    if (n <= 0)
-        return ippStsSizeErr;
+    if (const IppStatus status = checkVectorArguments(n, src, max); status != ippStsNoErr)
+        return status;
     *max = bitsFloat(maxAbsBitsKernel(src, n));
     return ippStsNoErr;
 }
@@ -472,10 +452,8 @@ IppStatus ippsMaxAbs_32f(const Ipp32f* src, int n, Ipp32f* max)
 
 IppStatus ippsSet_64f(Ipp64f v, Ipp64f* dst, int n)
 {
-    if (dst == nullptr)
-        return ippStsNullPtrErr;
-    if (n <= 0)
-        return ippStsSizeErr;
+    if (const IppStatus status = checkVectorArguments(n, dst); status != ippStsNoErr)
+        return status;
     for (int i = 0; i < n; ++i)
         dst[i] = v;
     return ippStsNoErr;
@@ -483,10 +461,8 @@ IppStatus ippsSet_64f(Ipp64f v, Ipp64f* dst, int n)
 
 IppStatus ippsMean_64f(const Ipp64f* src, int n, Ipp64f* mean)
 {
-    if (src == nullptr || mean == nullptr)
-        return ippStsNullPtrErr;
-    if (n <= 0)
-        return ippStsSizeErr;
+    if (const IppStatus status = checkVectorArguments(n, src, mean); status != ippStsNoErr)
+        return status;
     // Summed in index order so that the result is reproducible (no reassociation).
     double sum = 0.0;
     for (int i = 0; i < n; ++i)
@@ -499,10 +475,8 @@ IppStatus ippsMean_64f(const Ipp64f* src, int n, Ipp64f* mean)
 
 IppStatus ippsSampleUp_32f(const Ipp32f* src, int n, Ipp32f* dst, int* dstLen, int factor, int* phase)
 {
-    if (src == nullptr || dst == nullptr || dstLen == nullptr || phase == nullptr)
-        return ippStsNullPtrErr;
-    if (n <= 0)
-        return ippStsSizeErr;
+    if (const IppStatus status = checkVectorArguments(n, src, dst, dstLen, phase); status != ippStsNoErr)
+        return status;
     if (factor < 1 || *phase < 0 || *phase >= factor)
         return ippStsBadArgErr;
     const long long total = static_cast<long long>(n) * factor;
@@ -524,10 +498,8 @@ IppStatus ippsSampleUp_32f(const Ipp32f* src, int n, Ipp32f* dst, int* dstLen, i
 
 IppStatus ippsSampleDown_32f(const Ipp32f* src, int n, Ipp32f* dst, int* dstLen, int factor, int* phase)
 {
-    if (src == nullptr || dst == nullptr || dstLen == nullptr || phase == nullptr)
-        return ippStsNullPtrErr;
-    if (n <= 0)
-        return ippStsSizeErr;
+    if (const IppStatus status = checkVectorArguments(n, src, dst, dstLen, phase); status != ippStsNoErr)
+        return status;
     if (factor < 1 || *phase < 0 || *phase >= factor)
         return ippStsBadArgErr;
 
@@ -546,10 +518,8 @@ IppStatus ippsSampleDown_32f(const Ipp32f* src, int n, Ipp32f* dst, int* dstLen,
 IppStatus ippsExpRatio_32f_I(Ipp32f* srcDst, int n, Ipp32f a1, Ipp32f a2, Ipp32f a3, Ipp32f a4, Ipp32f a5, Ipp32f a6,
                              Ipp32f limit)
 {
-    if (srcDst == nullptr)
-        return ippStsNullPtrErr;
-    if (n <= 0)
-        return ippStsSizeErr;
+    if (const IppStatus status = checkVectorArguments(n, srcDst); status != ippStsNoErr)
+        return status;
     if (!(limit >= 0.0f))
         return ippStsBadArgErr;
     expRatioKernel(srcDst, n, a1, a2, a3, a4, a5, a6, limit);
