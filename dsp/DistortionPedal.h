@@ -90,7 +90,10 @@ protected:
     // Stage `stage` in place on numSamples samples at the oversampled rate.
     virtual void processClippingStage(int stage, float* samples, int numSamples) = 0;
     // Network `network`'s filters in signal order into filters (room for FilterSeries::maxFilters);
-    // returns how many.
+    // returns how many. Any layout gives the same result, but only the layouts the kit has a fused
+    // loop for (its list of fused job combinations: the two pedals' networks beside the 4-section
+    // anti-alias cascades) overlap their recursions; a new network layout needs an entry there to
+    // keep the speed.
     virtual int getNetworkFilters(int network, ZIIRFilter** filters) = 0;
 
     std::unique_ptr<CabinetFilter> cabinet;

@@ -1,20 +1,5 @@
 #include "ZIIRFilter.h"
 
-#include <cmath>
-
-namespace
-{
-// The kit refuses taps it cannot run; refusing them here as well keeps the filter inert whatever
-// the kit does with them.
-bool allFinite(const double* values, int count)
-{
-    for (int i = 0; i < count; ++i)
-        if (!std::isfinite(values[i]))
-            return false;
-    return true;
-}
-} // namespace
-
 ZIIRFilter_IPP::ZIIRFilter_IPP(int orderOrSections, bool biquad) : context(std::make_unique<IIRFilterContext>())
 {
     context->isBiquad = biquad;
@@ -45,18 +30,10 @@ ZIIRFilter_IPP::~ZIIRFilter_IPP()
     ippsFree(context->workBuffer);
 }
 
-void ZIIRFilter_IPP::init(const double* taps, const double* delayLine)
+// Loads taps with the given history (null: cleared). The kit refuses taps or a history it cannot
+// run (a0 = 0, anything not finite); the filter is then inert until the next successful load.
+void ZIIRFilter_IPP::load(const double* taps, const double* delayLine)
 {
-    if (context->workBuffer == nullptr || taps == nullptr || delayLine == nullptr)
-        return;
-
-    const int numTaps = context->isBiquad ? 6 * context->numBiquads : 2 * (context->order + 1);
-    if (!allFinite(taps, numTaps) || !allFinite(delayLine, context->order))
-    {
-        context->iirState = nullptr;
-        return;
-    }
-
     IppStatus status;
     if (context->isBiquad)
         status = ippsIIRInit64f_BiQuad_32f(&context->iirState, taps, context->numBiquads, delayLine,
@@ -68,27 +45,16 @@ void ZIIRFilter_IPP::init(const double* taps, const double* delayLine)
         context->iirState = nullptr;
 }
 
+void ZIIRFilter_IPP::init(const double* taps, const double* delayLine)
+{
+    if (context->workBuffer != nullptr && taps != nullptr && delayLine != nullptr)
+        load(taps, delayLine);
+}
+
 void ZIIRFilter_IPP::setCoefficients(const double* taps)
 {
-    if (context->workBuffer == nullptr || taps == nullptr)
-        return;
-
-    const int numTaps = context->isBiquad ? 6 * context->numBiquads : 2 * (context->order + 1);
-    if (!allFinite(taps, numTaps))
-    {
-        context->iirState = nullptr;
-        return;
-    }
-
-    IppStatus status;
-    if (context->isBiquad)
-        status = ippsIIRInit64f_BiQuad_32f(&context->iirState, taps, context->numBiquads, nullptr,
-                                           context->workBuffer);
-    else
-        status = ippsIIRInit64f_32f(&context->iirState, taps, context->order, nullptr, context->workBuffer);
-
-    if (status != ippStsNoErr)
-        context->iirState = nullptr;
+    if (context->workBuffer != nullptr && taps != nullptr)
+        load(taps, nullptr);
 }
 
 void ZIIRFilter_IPP::process(const double*, double*, int) {}

@@ -47,11 +47,14 @@ public:
     void setDelayLine(const double* delayLine) override;
     void getDelayLine(double* delayLine) override;
 
-    // For tests and diagnostics: the geometry the filter was built with, and whether it holds taps.
+    // The geometry the filter was built with and its kit state (null while inert): read by the
+    // filter series that run several filters in one pass, and by tests.
     const IIRFilterContext& getContext() const { return *context; }
     bool isLoaded() const { return context->iirState != nullptr; }
 
 private:
+    void load(const double* taps, const double* delayLine);
+
     std::unique_ptr<IIRFilterContext> context;
 };
 

@@ -28,7 +28,7 @@ struct IppsIIRState64f_32f;
 struct IppsIIRState_64f;
 
 // ---- set-up and memory -------------------------------------------------------------------------
-IppStatus ippInit();                        // picks the code path once; cheap and idempotent
+IppStatus ippInit();                        // nothing to set up: the loader picks each function's code path
 Ipp32f* ippsMalloc_32f(int n);               // 64-byte aligned, n elements; null when n <= 0 or on failure
 Ipp64f* ippsMalloc_64f(int n);
 Ipp8u* ippsMalloc_8u(int n);                 // n bytes

@@ -113,7 +113,8 @@ TEST(GrindvaleProcessor, MatchesAPerSampleModelOfTheCircuit)
     };
     const Case cases[] = {{48000, {0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, true},
                           {44100, {1.0f, 0.2f, 0.8f, 0.6f, 1.0f}, false},
-                          {96000, {0.0f, 1.0f, 0.0f, 1.0f, 0.7f}, true}};
+                          {96000, {0.0f, 1.0f, 0.0f, 1.0f, 0.7f}, true},
+                          {384000, {0.7f, 0.5f, 0.3f, 0.5f, 0.5f}, false}}; // factor 1: no oversampling
     for (const Case& c : cases)
     {
         const int n = 256;

@@ -279,7 +279,8 @@ TEST_P(IronswayChain, MatchesPerSampleReference)
 
 INSTANTIATE_TEST_SUITE_P(Rates, IronswayChain,
                          ::testing::Values(ChainCase { 48000.0, 12, true }, ChainCase { 44100.0, 12, false },
-                                           ChainCase { 96000.0, 6, false }, ChainCase { 192000.0, 3, true }));
+                                           ChainCase { 96000.0, 6, false }, ChainCase { 192000.0, 3, true },
+                                           ChainCase { 384000.0, 1, false }));
 
 // ---- rest behaviour -----------------------------------------------------------------------------
 
