@@ -1,6 +1,5 @@
 # The three VST3 plug-ins. Each one compiles only its entry file and JUCE's VST3 client; the
 # shell, the pedal model, the editor and JUCE itself come from the shared static libraries.
-set(STOMPVAULT_VST3_DIR "$ENV{HOME}/.vst3" CACHE PATH "The folder hosts scan for VST3 bundles")
 
 function(stompvault_add_plugin name)
     cmake_parse_arguments(ARG "" "PLUGIN_CODE;ENTRY;ART" "LIBRARIES" ${ARGN})
@@ -22,8 +21,7 @@ function(stompvault_add_plugin name)
         NEEDS_MIDI_OUTPUT FALSE
         IS_MIDI_EFFECT FALSE
         EDITOR_WANTS_KEYBOARD_FOCUS FALSE
-        COPY_PLUGIN_AFTER_BUILD FALSE
-        VST3_COPY_DIR "${STOMPVAULT_VST3_DIR}")
+        COPY_PLUGIN_AFTER_BUILD FALSE)
 
     target_sources(${name} PRIVATE ${ARG_ENTRY})
     target_link_libraries(${name} PUBLIC ${ARG_LIBRARIES} stompvault_shell stompvault_juce)

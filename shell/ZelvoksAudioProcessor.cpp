@@ -37,13 +37,19 @@ std::unique_ptr<juce::RangedAudioParameter> makeSwitchParameter(const juce::Stri
     return std::make_unique<juce::AudioParameterBool>(juce::ParameterID { id, parameterVersionHint }, name, false);
 }
 
-// Samples a pedal is handed must be finite: one NaN or infinity would otherwise sit in its filter
-// histories for the rest of the session.
-void replaceNonFiniteWithZero(float* samples, int numSamples)
+// Finite input must give finite output: at most 1.5 x 8/3 = 4 times this passes the two level
+// stages when the pedal is bypassed, far below the float maximum.
+constexpr float inputLimit = 1.0e30f;
+
+// A NaN or infinity from the host becomes silence, so that it cannot sit in a pedal's filter
+// histories for the rest of the session; finite samples beyond the limit are held at it.
+void sanitiseInput(float* samples, int numSamples)
 {
     for (int i = 0; i < numSamples; ++i)
-        if (! std::isfinite(samples[i]))
-            samples[i] = 0.0f;
+    {
+        const float x = samples[i];
+        samples[i] = std::isfinite(x) ? juce::jlimit(-inputLimit, inputLimit, x) : 0.0f;
+    }
 }
 } // namespace
 
@@ -55,9 +61,6 @@ ZelvoksAudioProcessor::ZelvoksAudioProcessor(const PluginConfiguration& config)
       configuration(config),
       parameters(*this, nullptr)
 {
-    for (auto*& buffer : scratchBuffers)
-        buffer = nullptr;
-
     parameterStrings.numSliderEntries = juce::jlimit(0, maxSliderEntries, configuration.numSliderEntries);
     for (int i = 0; i < parameterStrings.numSliderEntries; ++i)
         parameterStrings.sliderNames[i] = configuration.sliderNames[i];
@@ -65,15 +68,6 @@ ZelvoksAudioProcessor::ZelvoksAudioProcessor(const PluginConfiguration& config)
     for (int i = 0; i < parameterStrings.numSliderEntries; ++i)
         parameterStrings.sliderIDs[i] = sliderParameterPrefix + juce::String(i);
     parameterStrings.buttonIDs[0] = buttonParameterPrefix + juce::String(0);
-
-    for (auto& value : sliderValues)
-        value.store(0.0f, std::memory_order_relaxed);
-    for (auto& value : buttonValues)
-        value.store(false, std::memory_order_relaxed);
-    for (auto& peak : inputPeak)
-        peak.store(0.0f, std::memory_order_relaxed);
-    for (auto& peak : outputPeak)
-        peak.store(0.0f, std::memory_order_relaxed);
 
     ippInit();
 
@@ -287,7 +281,7 @@ void ZelvoksAudioProcessor::prepareToPlay(double sampleRate, int maximumExpected
     const int maxBlock = juce::jmax(1, maximumExpectedSamplesPerBlock);
     allocateBuffers(maxBlock);
 
-    pedalsPrepared = false;
+    pedalsPrepared.store(false, std::memory_order_relaxed);
     if (! (std::isfinite(sampleRate) && sampleRate > 0.0) || ! buffersReady())
         return;
 
@@ -300,7 +294,7 @@ void ZelvoksAudioProcessor::prepareToPlay(double sampleRate, int maximumExpected
     for (int c = 0; c < ins; ++c)
         pedals[(size_t) c]->prepareAudio(sampleRate, maxBlock, highQuality, buttons, sliders, scratchBuffers);
 
-    pedalsPrepared = true;
+    pedalsPrepared.store(true, std::memory_order_relaxed);
 }
 
 void ZelvoksAudioProcessor::releaseResources()
@@ -308,26 +302,22 @@ void ZelvoksAudioProcessor::releaseResources()
     freeBuffers();
 }
 
+// A changed level ramps over the block from the old gain, one step short of the new one; without a
+// ramp buffer (its allocation failed) the new gain applies at once.
 void ZelvoksAudioProcessor::applyLevel(juce::AudioBuffer<float>& buffer, int numChannels, int n, float current,
                                        float target, float factor, std::array<std::atomic<float>, 2>& peaks)
 {
-    const bool ramp = ! (current == target);
-    const float start = current * factor;
-    const float slope = ((target - current) * factor) / static_cast<float>(n);
-
-    if (ramp && gainRamp != nullptr)
-        ippsVectorRamp_32f(gainRamp, n, start, slope);
+    const bool ramp = ! (current == target) && gainRamp != nullptr;
+    if (ramp)
+        ippsVectorRamp_32f(gainRamp, n, current * factor, ((target - current) * factor) / static_cast<float>(n));
 
     for (int c = 0; c < numChannels; ++c)
     {
         float* samples = buffer.getWritePointer(c);
-        if (! ramp)
-            ippsMulC_32f_I(target * factor, samples, n);
-        else if (gainRamp != nullptr)
+        if (ramp)
             ippsMul_32f_I(gainRamp, samples, n);
         else
-            for (int k = 0; k < n; ++k)
-                samples[k] *= start + slope * static_cast<float>(k);
+            ippsMulC_32f_I(target * factor, samples, n);
 
         float m = 0.0f;
         ippsMaxAbs_32f(samples, n, &m);
@@ -370,11 +360,14 @@ void ZelvoksAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
     const bool quality = highQuality;
     const bool isBypassed = bypassed.load(std::memory_order_relaxed);
 
-    const bool canRunPedals = pedalsPrepared && buffersReady();
+    const bool canRunPedals = pedalsPrepared.load(std::memory_order_relaxed) && buffersReady();
     const double sampleRate = getSampleRate();
 
     if (modulator != nullptr && canRunPedals)
         modulator->processModulator(sampleRate, n, quality, buttons, sliders, isBypassed, scratchBuffers);
+
+    for (int c = 0; c < ins; ++c)
+        sanitiseInput(buffer.getWritePointer(c), n);
 
     applyLevel(buffer, ins, n, inCurrent, inT, inputLevelFactor, inputPeak);
 
@@ -382,9 +375,8 @@ void ZelvoksAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
     {
         for (int c = 0; c < ins; ++c)
         {
-            float* samples = buffer.getWritePointer(c);
-            replaceNonFiniteWithZero(samples, n);
-            pedals[(size_t) c]->processAudio(samples, sampleRate, n, quality, buttons, sliders, scratchBuffers);
+            pedals[(size_t) c]->processAudio(buffer.getWritePointer(c), sampleRate, n, quality, buttons, sliders,
+                                             scratchBuffers);
         }
     }
 

@@ -89,8 +89,8 @@ public:
 
     // Peaks after the input and output level stages, per channel. The audio thread raises them;
     // the editor takes each with an exchange against 0.
-    std::array<std::atomic<float>, 2> inputPeak;
-    std::array<std::atomic<float>, 2> outputPeak;
+    std::array<std::atomic<float>, 2> inputPeak {};
+    std::array<std::atomic<float>, 2> outputPeak {};
 
 private:
     void allocateBuffers(int numSamples);
@@ -120,15 +120,15 @@ private:
     const bool highQuality = true;
     // Set by a prepare call with a usable sample rate; until then the pedals have designed no
     // filters and are not run.
-    bool pedalsPrepared = false;
+    std::atomic<bool> pedalsPrepared { false };
 
     std::atomic<bool> bypassed { false };
     std::atomic<float> inputGainTarget { 0.5f };
     std::atomic<float> inputGainCurrent { 0.5f };
     std::atomic<float> outputGainTarget { 0.5f };
     std::atomic<float> outputGainCurrent { 0.5f };
-    std::array<std::atomic<float>, maxSliderEntries> sliderValues;
-    std::array<std::atomic<bool>, maxButtonEntries> buttonValues;
+    std::array<std::atomic<float>, maxSliderEntries> sliderValues {};
+    std::array<std::atomic<bool>, maxButtonEntries> buttonValues {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZelvoksAudioProcessor)
 };

@@ -8,12 +8,17 @@ stompvault_install_packages
 build="$root/build/release"
 jobs=$(nproc)
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
+targets=$(cmake --build "$build" --target help)
 plugins=()
 for name in Grindvale Ironsway Lyrastel; do
-    if cmake --build "$build" --target help | grep -q "^\.\.\. ${name}_VST3$"; then
+    if grep -qx "\.\.\. ${name}_VST3" <<<"$targets"; then
         plugins+=("$name")
     fi
 done
+if [ ${#plugins[@]} -eq 0 ]; then
+    echo "No plug-in targets found in $build" >&2
+    exit 1
+fi
 cmake --build "$build" -j"$jobs" --target $(printf '%s_VST3 ' "${plugins[@]}")
 
 destination="${VST3_DIR:-$HOME/.vst3}"

@@ -1,60 +1,12 @@
 // Processing must not allocate: every buffer comes from the shell and filter redesigns reuse the
-// filters' work buffers. Global operator new/delete are replaced in this test program to count.
+// filters' work buffers.
+#include "AllocationCounter.h"
 #include "DspTestSupport.h"
 #include "GrindvaleProcessor.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace
-{
-std::atomic<long> allocations{0};
-
-void* countedAllocation(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* countedAlignedAllocation(std::size_t size, std::align_val_t alignment)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t a = static_cast<std::size_t>(alignment);
-    void* p = nullptr;
-    if (posix_memalign(&p, a < sizeof(void*) ? sizeof(void*) : a, size == 0 ? 1 : size) == 0)
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) { return countedAllocation(size); }
-void* operator new[](std::size_t size) { return countedAllocation(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new(std::size_t size, std::align_val_t alignment) { return countedAlignedAllocation(size, alignment); }
-void* operator new[](std::size_t size, std::align_val_t alignment) { return countedAlignedAllocation(size, alignment); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 TEST(GrindvaleProcessor, ProcessingAllocatesNothing)
 {
@@ -67,7 +19,7 @@ TEST(GrindvaleProcessor, ProcessingAllocatesNothing)
     pedal.prepareAudio(48000, n, true, buttons, sliders, scratch.pointers);
     std::vector<float> x = sine(n, 330.0, 48000, 0.5);
 
-    const long before = allocations.load();
+    const long before = allocationCount();
     double rate = 48000;
     for (int b = 0; b < 60; ++b)
     {
@@ -81,5 +33,5 @@ TEST(GrindvaleProcessor, ProcessingAllocatesNothing)
             rate = 96000;
         pedal.processAudio(x.data(), rate, b == 30 ? 17 : n, true, buttons, sliders, scratch.pointers);
     }
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(allocationCount() - before, 0);
 }

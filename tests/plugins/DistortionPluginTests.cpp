@@ -1,35 +1,15 @@
 // The shell driving the real distortion pedals, as each plug-in builds it.
+#include "AllocationCounter.h"
 #include "DistortionConfiguration.h"
 #include "ShellTestSupport.h"
 #include "TestSignal.h"
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 
 namespace
 {
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new JuceEnvironment());
 
-std::atomic<bool> countingAllocations { false };
-std::atomic<int> allocations { 0 };
-} // namespace
-
-// Every allocation in this program passes through here, so a test can count what one call does.
-void* operator new(std::size_t size)
-{
-    if (countingAllocations.load())
-        allocations.fetch_add(1);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace
-{
 const PluginConfiguration& grindvale = grindvaleConfiguration();
 const PluginConfiguration& ironsway = ironswayConfiguration();
 
@@ -63,7 +43,7 @@ TEST_P(DistortionPluginTest, AudioPathAllocatesNothingAfterPrepare)
     processor.prepareToPlay(48000.0, 512);
     auto buffer = constantBuffer(2, 512, 0.0f);
 
-    allocations = 0;
+    long allocations = 0;
     for (int block = 0; block < 40; ++block)
     {
         for (int i = 0; i < 512; ++i)
@@ -83,11 +63,11 @@ TEST_P(DistortionPluginTest, AudioPathAllocatesNothingAfterPrepare)
         if (block == 30)
             processor.parameterChanged("outlevel", 0.9f);
 
-        countingAllocations = true;
+        const long before = allocationCount();
         process(processor, buffer);
-        countingAllocations = false;
+        allocations += allocationCount() - before;
     }
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(allocations, 0);
 }
 
 TEST_P(DistortionPluginTest, ExtremeKnobsStayFiniteAndFreeOfDenormals)

@@ -348,22 +348,55 @@ TEST_F(ShellTest, BuffersThatCannotBeHadSkipThePedalsButKeepTheLevels)
     auto buffer = constantBuffer(1, 4, 1.0f);
     process(*processor, buffer);
     EXPECT_TRUE(pedal(0).processes.empty());
-    EXPECT_FLOAT_EQ(buffer.getSample(0, 3), 1.3125f * (4.0f / 3.0f)); // the ramp still applies
-    EXPECT_FLOAT_EQ(processor->inputPeak[0].load(), 1.3125f);
+    // Without a ramp buffer the new input level applies at once.
+    EXPECT_FLOAT_EQ(buffer.getSample(0, 0), 1.5f * (4.0f / 3.0f));
+    EXPECT_FLOAT_EQ(processor->inputPeak[0].load(), 1.5f);
 }
 
-TEST_F(ShellTest, NonFiniteInputReachesThePedalAsZero)
+TEST_F(ShellTest, HugeFiniteInputLeavesFiniteOnEveryPath)
+{
+    build(distortionTestConfiguration());
+    prepare(48000.0, 8);
+    setParameter(*processor, "inlevel", 1.0f);
+    setParameter(*processor, "outlevel", 1.0f);
+    for (float bypass : { 1.0f, 0.0f })
+    {
+        setParameter(*processor, "pbypass", bypass);
+        for (int round = 0; round < 2; ++round)
+        {
+            auto buffer = constantBuffer(2, 8, std::numeric_limits<float>::max());
+            buffer.setSample(1, 3, -std::numeric_limits<float>::max());
+            process(*processor, buffer);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 8; ++i)
+                    EXPECT_TRUE(std::isfinite(buffer.getSample(c, i))) << bypass << " " << c << "," << i;
+        }
+    }
+    EXPECT_TRUE(std::isfinite(processor->inputPeak[0].load()));
+    EXPECT_TRUE(std::isfinite(processor->outputPeak[0].load()));
+}
+
+TEST_F(ShellTest, NonFiniteInputBecomesSilenceBeforeLevelsAndPedals)
 {
     build(distortionTestConfiguration());
     prepare();
-    auto buffer = constantBuffer(2, 4, 1.0f);
-    buffer.setSample(0, 1, std::numeric_limits<float>::quiet_NaN());
-    buffer.setSample(0, 2, std::numeric_limits<float>::infinity());
+    auto withHoles = []
+    {
+        auto buffer = constantBuffer(2, 4, 1.0f);
+        buffer.setSample(0, 1, std::numeric_limits<float>::quiet_NaN());
+        buffer.setSample(0, 2, -std::numeric_limits<float>::infinity());
+        return buffer;
+    };
+    auto buffer = withHoles();
     process(*processor, buffer);
-    const auto& input = pedal(0).processes.back().input;
-    EXPECT_EQ(input, (std::vector<float> { 0.75f, 0.0f, 0.0f, 0.75f }));
-    for (int i = 0; i < 4; ++i)
-        EXPECT_TRUE(std::isfinite(buffer.getSample(0, i)));
+    EXPECT_EQ(pedal(0).processes.back().input, (std::vector<float> { 0.75f, 0.0f, 0.0f, 0.75f }));
+
+    setParameter(*processor, "pbypass", 1.0f);
+    auto bypassed = withHoles();
+    process(*processor, bypassed);
+    EXPECT_EQ(bypassed.getSample(0, 1), 0.0f);
+    EXPECT_EQ(bypassed.getSample(0, 2), 0.0f);
+    EXPECT_FLOAT_EQ(bypassed.getSample(0, 3), 1.0f);
 }
 
 TEST_F(ShellTest, ReleaseThenBlockReallocates)
@@ -376,16 +409,39 @@ TEST_F(ShellTest, ReleaseThenBlockReallocates)
     EXPECT_EQ(pedal(0).processes.size(), 1u);
 }
 
-TEST_F(ShellTest, PhaserModulatorRunsEveryBlockBypassedOrNot)
+TEST_F(ShellTest, PhaserModulatorRunsAheadOfThePedalsEveryBlockBypassedOrNot)
 {
     build(phaserTestConfiguration());
     auto& modulator = *RecordingPedal::all().at(0);
+    auto& log = RecordingPedal::callLog();
+    log.clear();
     prepare(48000.0, 32);
-    auto buffer = constantBuffer(1, 32, 0.1f);
+    EXPECT_EQ(log, (std::vector<std::string> { "prepareModulator", "prepareAudio", "prepareAudio" }));
+    // The pedals' warm-up finds the rest voltage the modulator left in scratch buffer 1.
+    EXPECT_EQ(pedal(0).prepares[0].scratch1, modulatorRestMark);
+
+    log.clear();
+    auto buffer = constantBuffer(2, 32, 0.1f);
     process(*processor, buffer);
     setParameter(*processor, "pbypass", 1.0f);
     process(*processor, buffer);
+    EXPECT_EQ(log, (std::vector<std::string> { "processModulator", "processAudio", "processAudio", "processModulator" }));
     EXPECT_EQ(modulator.modulatorCalls, (std::vector<bool> { false, true }));
-    EXPECT_EQ(pedal(0).processes.size(), 1u);
-    EXPECT_EQ(pedal(0).processes[0].sliders.size(), 5u);
+    EXPECT_EQ(pedal(0).processes[0].scratch1, modulatorBlockMark);
+    EXPECT_EQ(pedal(1).processes[0].scratch1, modulatorBlockMark);
+    EXPECT_EQ(pedal(0).processes[0].sliders[4], 0.0f); // four knobs: the fifth entry stays 0
+}
+
+TEST_F(ShellTest, BlocksWithinThePreparedSizeKeepTheBuffers)
+{
+    build(distortionTestConfiguration());
+    prepare(48000.0, 256);
+    for (int n : { 256, 17, 256, 1 })
+    {
+        auto buffer = constantBuffer(2, n, 0.1f);
+        process(*processor, buffer);
+    }
+    const auto& calls = pedal(0).processes;
+    for (const auto& call : calls)
+        EXPECT_EQ(call.scratch, calls.front().scratch);
 }

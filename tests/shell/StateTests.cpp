@@ -149,6 +149,28 @@ TEST_F(StateTest, MalformedChunksChangeNothing)
     }
 }
 
+// Only a chunk that parses re-reads the cached values; one that does not leaves a pending level
+// change to ramp in the next block.
+TEST_F(StateTest, OnlyAParsedChunkReReadsTheCachedValues)
+{
+    const std::string other = stateXml("OtherState", "Parameters", "");
+    const std::pair<juce::MemoryBlock, bool> cases[] = {
+        { chunkFromText(other, 0), false },                      // length 0: no XML at all
+        { chunkFromText(other, (int) other.size()), true },      // parsed, foreign root: re-read
+    };
+    for (const auto& [chunk, reReads] : cases)
+    {
+        setParameter(processor, "inlevel", 0.5f);
+        nextBlock();
+        setParameter(processor, "inlevel", 1.0f);
+        processor.setStateInformation(chunk.getData(), (int) chunk.getSize());
+        const auto call = nextBlock();
+        // Re-read: the new level at once. Not re-read: the ramp 0.75 + 0.09375 k over the 8 samples.
+        EXPECT_EQ(call.input.front(), reReads ? 1.5f : 0.75f) << reReads;
+        EXPECT_EQ(call.input.back(), reReads ? 1.5f : 1.40625f) << reReads;
+    }
+}
+
 TEST_F(StateTest, LengthBeyondDataStillLoadsWhenTheTextParses)
 {
     const std::string xml = stateXml("ZelvoksState", "Parameters", "<PARAM id=\"pslider1\" value=\"0.9\"/>");

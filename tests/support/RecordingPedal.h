@@ -5,6 +5,7 @@
 #include "PedalProcessor.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 struct RecordedProcessCall
@@ -15,6 +16,8 @@ struct RecordedProcessCall
     bool highQuality = false;
     std::vector<float> sliders;
     bool button = false;
+    std::vector<float*> scratch;    // the buffers lent for this call
+    float scratch1 = 0.0f;          // the first float of scratch buffer 1 on entry
 };
 
 struct RecordedPrepareCall
@@ -23,7 +26,12 @@ struct RecordedPrepareCall
     int blockSize = 0;
     std::vector<float> sliders;
     bool button = false;
+    float scratch1 = 0.0f;
 };
+
+// What the modulator writes into scratch buffer 1, for the pedals to find there.
+constexpr float modulatorRestMark = -1.085f;
+constexpr float modulatorBlockMark = 7.0f;
 
 class RecordingPedal : public PedalProcessor
 {
@@ -33,6 +41,13 @@ public:
     {
         static std::vector<RecordingPedal*> pedals;
         return pedals;
+    }
+
+    // Every call any recording pedal received, in order.
+    static std::vector<std::string>& callLog()
+    {
+        static std::vector<std::string> log;
+        return log;
     }
 
     RecordingPedal(int sliders, int buttons, std::vector<int> scratchFactors, float outputGain = 1.0f)
@@ -63,7 +78,9 @@ public:
         call.blockSize = blockSize;
         call.sliders.assign(sliders, sliders + 5);
         call.button = buttons[0];
+        call.scratch1 = scratch[1][0];
         prepares.push_back(call);
+        callLog().push_back("prepareAudio");
         touchScratch(scratch, blockSize);
     }
 
@@ -77,17 +94,31 @@ public:
         call.highQuality = highQuality;
         call.sliders.assign(sliders, sliders + 5);
         call.button = buttons[0];
+        call.scratch.assign(scratch, scratch + factors.size());
+        call.scratch1 = scratch[1][0];
         processes.push_back(std::move(call));
+        callLog().push_back("processAudio");
         touchScratch(scratch, numSamples);
         for (int i = 0; i < numSamples; ++i)
             samples[i] *= gain;
+    }
+
+    void prepareModulator(double, int blockSize, bool, const bool*, const float*, bool, float** scratch) override
+    {
+        callLog().push_back("prepareModulator");
+        touchScratch(scratch, blockSize);
+        for (int i = 0; i < blockSize; ++i)
+            scratch[1][i] = modulatorRestMark;
     }
 
     void processModulator(double, int numSamples, bool, const bool*, const float*, bool bypassed,
                           float** scratch) override
     {
         modulatorCalls.push_back(bypassed);
+        callLog().push_back("processModulator");
         touchScratch(scratch, numSamples);
+        for (int i = 0; i < numSamples; ++i)
+            scratch[1][i] = modulatorBlockMark;
     }
 
     std::vector<RecordedPrepareCall> prepares;

@@ -8,6 +8,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -63,10 +64,11 @@ void writeWav(const juce::File& file, const std::vector<float>& samples)
 {
     file.deleteFile();
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        wav.createWriterFor(new juce::FileOutputStream(file), sampleRate, 1, 24, {}, 0));
+    auto stream = std::make_unique<juce::FileOutputStream>(file);
+    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(stream.get(), sampleRate, 1, 24, {}, 0));
     if (writer == nullptr)
         return;
+    stream.release(); // the writer owns the stream now
     const float* channels[] = { samples.data() };
     writer->writeFromFloatArrays(channels, 1, (int) samples.size());
 }
