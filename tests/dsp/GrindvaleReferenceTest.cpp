@@ -16,26 +16,6 @@ using namespace dsptest;
 
 namespace
 {
-// Sections in series, double between them, as one stage.
-class ReferenceCascade
-{
-public:
-    ReferenceCascade(const double* taps, int sections)
-    {
-        for (int j = 0; j < sections; ++j)
-            stages.emplace_back(taps + 6 * j, 2);
-    }
-    double step(double x)
-    {
-        for (auto& s : stages)
-            x = s.step(x);
-        return x;
-    }
-
-private:
-    std::vector<ReferenceFilter> stages;
-};
-
 float shape(float x, float a1, float a2, float a3, float a4, float a5, float a6)
 {
     auto clip = [](float v) { return std::fabs(v) > 70.0f ? std::copysign(70.0f, v) : v; };

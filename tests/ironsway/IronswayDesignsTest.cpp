@@ -4,7 +4,7 @@
 // agree to rounding).
 #include "IronswayDesigns.h"
 
-#include "FrequencyResponse.h"
+#include "DspTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <ostream>
 #include <vector>
 
-using namespace testing_response;
+using namespace dsptest;
 
 namespace
 {
@@ -23,7 +23,20 @@ constexpr double baseRates[] = { 44100.0, 48000.0, 96000.0 };
 // Rates the networks run at: 12 x 44.1 kHz, 12 x 48 kHz (also 3 x 192 kHz), 384 kHz unoversampled.
 constexpr double oversampledRates[] = { 529200.0, 576000.0, 384000.0 };
 
-void expectSameResponse(Complex digital, Complex analog, double tolerance, const char* what, double f)
+// H(e^jw) of a design's tap array b0..bN, a0..aN.
+template <std::size_t Size>
+cplx digitalResponse(const std::array<double, Size>& taps, double f, double rate)
+{
+    static_assert(Size % 2 == 0, "taps hold a numerator and a denominator of the same order");
+    return directResponse(taps.data(), static_cast<int>(Size / 2) - 1, f, rate);
+}
+
+double degrees(cplx h)
+{
+    return std::arg(h) * 180.0 / pi;
+}
+
+void expectSameResponse(cplx digital, cplx analog, double tolerance, const char* what, double f)
 {
     EXPECT_LE(std::abs(digital - analog), tolerance * std::abs(analog))
         << what << " at " << f << " Hz: digital " << digital << ", analog " << analog;
@@ -31,12 +44,12 @@ void expectSameResponse(Complex digital, Complex analog, double tolerance, const
 
 // Largest magnitude over [from, to] on a 0.25 Hz grid: returns {frequency, response}.
 template <std::size_t Size>
-std::pair<double, Complex> findPeak(const std::array<double, Size>& taps, double rate, double from, double to)
+std::pair<double, cplx> findPeak(const std::array<double, Size>& taps, double rate, double from, double to)
 {
-    std::pair<double, Complex> best { from, digitalResponse(taps, from, rate) };
+    std::pair<double, cplx> best { from, digitalResponse(taps, from, rate) };
     for (double f = from; f <= to; f += 0.25)
     {
-        const Complex h = digitalResponse(taps, f, rate);
+        const cplx h = digitalResponse(taps, f, rate);
         if (std::abs(h) > std::abs(best.second))
             best = { f, h };
     }
@@ -78,8 +91,8 @@ TEST(IronswayInputFilter, IsBilinearImageOfCouplingNetwork)
         const auto taps = ironsway::inputFilterTaps(rate);
         for (double f : { 1.0, 10.0, 100.0, 1000.0, 15000.0 })
         {
-            const Complex s = warpedAnalogPoint(f, rate);
-            expectSameResponse(digitalResponse(taps, f, rate), c * s / (1.0 + d * s), 1e-10, "input filter", f);
+            const cplx analog = analogResponse({ 0.0, c }, { 1.0, d }, warpedAnalog(f, rate));
+            expectSameResponse(digitalResponse(taps, f, rate), analog, 1e-10, "input filter", f);
         }
     }
 }
@@ -93,17 +106,17 @@ TEST(IronswayInputFilter2, StatedFigures)
         const double T = 1.0 / rate;
 
         // DC: the numerator sums to -2g, the denominator to 4h: -2 x 1200 / (4 x 28200).
-        const Complex dc = digitalResponse(taps, 0.0, rate);
+        const cplx dc = digitalResponse(taps, 0.0, rate);
         EXPECT_NEAR(dc.real(), -2.0 * 1200.0 / (4.0 * 28200.0), 1e-12);
         EXPECT_NEAR(dc.imag(), 0.0, 1e-15);
 
         // Around 1 kHz it passes, inverted.
-        const Complex k1 = digitalResponse(taps, 1000.0, rate);
+        const cplx k1 = digitalResponse(taps, 1000.0, rate);
         EXPECT_NEAR(std::abs(k1), 0.88, 0.01);
         EXPECT_GT(std::abs(degrees(k1)), 170.0);
 
         // Nyquist: only 2g over the denominator's 4 q2 = 0.0163731456 remains.
-        const Complex nyquist = digitalResponse(taps, rate / 2.0, rate);
+        const cplx nyquist = digitalResponse(taps, rate / 2.0, rate);
         EXPECT_NEAR(nyquist.real(), 2.0 * 1200.0 * T * T / 0.0163731456, 1e-12);
         EXPECT_LT(std::abs(nyquist), 1e-4);
     }
@@ -114,6 +127,7 @@ TEST(IronswayInputFilter2, DenominatorIsBilinearImageOfItsPoles)
     // 28200 + 17.12304 s + 0.0010233216 s^2, poles near 295 Hz and 2368 Hz; the numerator is
     // written straight as taps, so the expected response at any frequency is that numerator over
     // T^2 (1 + z^-1)^2 D(s).
+    const double poles[] = { 28200.0, 17.12304, 0.0010233216 };
     for (double rate : baseRates)
     {
         const auto taps = ironsway::inputFilter2Taps(rate);
@@ -122,11 +136,11 @@ TEST(IronswayInputFilter2, DenominatorIsBilinearImageOfItsPoles)
         const double u = 2.0 * 15.228 * T;
         for (double f : { 10.0, 295.0, 1000.0, 2368.0, 10000.0 })
         {
-            const Complex zInverse = std::polar(1.0, -2.0 * pi * f / rate);
-            const Complex numerator = (g - u) - 2.0 * g * zInverse + (u - g) * zInverse * zInverse;
-            const Complex onePlus = 1.0 + zInverse;
-            const Complex denominator = T * T * onePlus * onePlus
-                                        * polynomial({ 28200.0, 17.12304, 0.0010233216 }, warpedAnalogPoint(f, rate));
+            const cplx zInverse = std::polar(1.0, -2.0 * pi * f / rate);
+            const cplx numerator = (g - u) - 2.0 * g * zInverse + (u - g) * zInverse * zInverse;
+            const cplx onePlus = 1.0 + zInverse;
+            const cplx s(0.0, 2.0 * pi * warpedAnalog(f, rate));
+            const cplx denominator = T * T * onePlus * onePlus * evalPoly(poles, 3, s);
             expectSameResponse(digitalResponse(taps, f, rate), numerator / denominator, 1e-9, "input filter 2", f);
         }
     }
@@ -171,8 +185,7 @@ TEST_P(IronswayGainFilter, DcAndTenKilohertz)
 
         for (double f : { 100.0, 1000.0, 10000.0, 0.45 * rate })
         {
-            const Complex s = warpedAnalogPoint(f, rate);
-            const Complex analog = (R + R * 1.216e-8 * s) / polynomial({ 1200.0, X, Q }, s);
+            const cplx analog = analogResponse({ R, R * 1.216e-8 }, { 1200.0, X, Q }, warpedAnalog(f, rate));
             expectSameResponse(digitalResponse(taps, f, rate), analog, 1e-9, "gain filter", f);
         }
     }
@@ -220,15 +233,15 @@ TEST(IronswayNetworkA, InvertingBandPassPeak)
 
         for (double f : { 10.0, 306.0, 1000.0, 10000.0, 40000.0 })
         {
-            const Complex s = warpedAnalogPoint(f, rate);
-            const Complex analog = -R * 4.7e-7 * s
-                                   / polynomial({ 1.0, R * 4.7e-9 + 0.003196, R * 1.5021199999999998e-11 }, s);
+            const cplx analog = analogResponse({ 0.0, -R * 4.7e-7 },
+                                               { 1.0, R * 4.7e-9 + 0.003196, R * 1.5021199999999998e-11 },
+                                               warpedAnalog(f, rate));
             expectSameResponse(digitalResponse(taps, f, rate), analog, 1e-7, "network A", f);
         }
     }
     // The circuit's own figures at s = j 2 pi f.
     const auto analogA = [R](double f) {
-        const Complex s = analogPoint(f);
+        const cplx s(0.0, 2.0 * pi * f);
         return -R * 4.7e-7 * s / ((1.0 + R * 4.7e-9 * s) * (1.0 + 0.003196 * s));
     };
     EXPECT_NEAR(analogA(306.0).real(), -2.58, 0.005);
@@ -252,8 +265,10 @@ TEST(IronswayInterstageLowPass, InvertingCorner)
         EXPECT_NEAR(corner, 7234.0, 20.0);
 
         for (double f : { 100.0, 7234.0, 30000.0 })
-            expectSameResponse(digitalResponse(taps, f, rate), -1.0 / (1.0 + tau * warpedAnalogPoint(f, rate)), 1e-10,
-                               "low-pass", f);
+        {
+            const cplx analog = analogResponse({ -1.0 }, { 1.0, tau }, warpedAnalog(f, rate));
+            expectSameResponse(digitalResponse(taps, f, rate), analog, 1e-10, "low-pass", f);
+        }
     }
 }
 
@@ -275,10 +290,8 @@ struct NetworkB
                 + R * 1.880986624e-19 + R * 1.560818688e-19 + R * 3.334476288e-20;
     double d4 = R * 3.4478484817920003e-22;
 
-    Complex operator()(Complex s) const
-    {
-        return polynomial({ 0.0, k1, k2, k3 }, s) / polynomial({ 1.0, d1, d2, d3, d4 }, s);
-    }
+    // At s = j 2 pi f.
+    cplx operator()(double f) const { return analogResponse({ 0.0, k1, k2, k3 }, { 1.0, d1, d2, d3, d4 }, f); }
 };
 
 } // namespace
@@ -304,11 +317,11 @@ TEST(IronswayNetworkB, PeakAndTenKilohertz)
         EXPECT_LT(degrees(digitalResponse(taps, 100000.0, rate)), -70.0);
 
         for (double f : { 10.0, 100.0, 540.0, 3000.0, 10000.0, 100000.0 })
-            expectSameResponse(digitalResponse(taps, f, rate), analog(warpedAnalogPoint(f, rate)), 1e-6, "network B",
+            expectSameResponse(digitalResponse(taps, f, rate), analog(warpedAnalog(f, rate)), 1e-6, "network B",
                                f);
     }
-    EXPECT_NEAR(std::abs(analog(analogPoint(540.0))), 43.9, 0.05);
-    EXPECT_NEAR(std::abs(analog(analogPoint(10000.0))), 9.7, 0.05);
+    EXPECT_NEAR(std::abs(analog(540.0)), 43.9, 0.05);
+    EXPECT_NEAR(std::abs(analog(10000.0)), 9.7, 0.05);
 }
 
 // ---- loaders ------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -105,64 +106,29 @@ INSTANTIATE_TEST_SUITE_P(
 namespace
 {
 
-// Transposed direct form II in double, one section of any order, taps divided by a0.
-class ReferenceSection
-{
-public:
-    ReferenceSection(const double* taps, int order) : b(taps, taps + order + 1), a(taps + order + 1, taps + 2 * order + 2)
-    {
-        const double a0 = a[0];
-        for (double& v : b)
-            v /= a0;
-        for (double& v : a)
-            v /= a0;
-        d.assign(static_cast<std::size_t>(order) + 1, 0.0);
-    }
-
-    double step(double x)
-    {
-        const std::size_t n = b.size() - 1;
-        const double y = b[0] * x + d[0];
-        for (std::size_t k = 1; k <= n; ++k)
-            d[k - 1] = b[k] * x - a[k] * y + (k < n ? d[k] : 0.0);
-        return y;
-    }
-
-private:
-    std::vector<double> b, a, d;
-};
-
-// A filter object: one direct-form section or a cascade of biquads, float in and out.
+// A design's tap array as a filter object, float in and out: one direct-form section or a cascade
+// of biquads, double inside.
 class ReferenceFilter
 {
 public:
     template <std::size_t Size>
     static ReferenceFilter directForm(const std::array<double, Size>& taps)
     {
-        ReferenceFilter f;
-        f.sections.emplace_back(taps.data(), static_cast<int>(Size / 2 - 1));
-        return f;
+        return ReferenceFilter(dsptest::ReferenceCascade(taps.data(), 1, static_cast<int>(Size / 2 - 1)));
     }
 
     template <std::size_t Size>
     static ReferenceFilter biquads(const std::array<double, Size>& taps)
     {
-        ReferenceFilter f;
-        for (std::size_t s = 0; s < Size / 6; ++s)
-            f.sections.emplace_back(taps.data() + 6 * s, 2);
-        return f;
+        return ReferenceFilter(dsptest::ReferenceCascade(taps.data(), static_cast<int>(Size / 6)));
     }
 
-    float operator()(float x)
-    {
-        double v = x;
-        for (auto& section : sections)
-            v = section.step(v);
-        return static_cast<float>(v);
-    }
+    float operator()(float x) { return static_cast<float>(cascade.step(x)); }
 
 private:
-    std::vector<ReferenceSection> sections;
+    explicit ReferenceFilter(dsptest::ReferenceCascade sections) : cascade(std::move(sections)) {}
+
+    dsptest::ReferenceCascade cascade;
 };
 
 float referenceClip(const ironsway::ClippingCurve& k, float x)

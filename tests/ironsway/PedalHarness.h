@@ -2,28 +2,17 @@
 // 48n floats, n the prepared block size), a knob array of five and one switch.
 #pragma once
 
+#include "DspTestSupport.h"
 #include "PedalProcessor.h"
-#include "ZKit.h"
 
 #include <algorithm>
 #include <vector>
 
 struct PedalHarness
 {
-    static constexpr int numScratch = 4;
-
     PedalHarness(PedalProcessor& pedalToDrive, double rate, int preparedBlockSize)
-        : pedal(pedalToDrive), sampleRate(rate), blockSize(preparedBlockSize)
+        : pedal(pedalToDrive), sampleRate(rate), blockSize(preparedBlockSize), scratch(preparedBlockSize)
     {
-        const int factors[numScratch] = { 4, 48, 48, 48 };
-        for (int i = 0; i < numScratch; ++i)
-            scratch[i] = ippsMalloc_32f(factors[i] * blockSize);
-    }
-
-    ~PedalHarness()
-    {
-        for (float* buffer : scratch)
-            ippsFree(buffer);
     }
 
     PedalHarness(const PedalHarness&) = delete;
@@ -31,13 +20,13 @@ struct PedalHarness
 
     void prepare()
     {
-        pedal.prepareAudio(sampleRate, blockSize, true, buttons, knobs, scratch);
+        pedal.prepareAudio(sampleRate, blockSize, true, buttons, knobs, scratch.pointers);
     }
 
     // One block in place; at most the prepared block size.
     void process(float* samples, int numSamples)
     {
-        pedal.processAudio(samples, sampleRate, numSamples, true, buttons, knobs, scratch);
+        pedal.processAudio(samples, sampleRate, numSamples, true, buttons, knobs, scratch.pointers);
     }
 
     // A whole signal, cut into blocks of the given lengths (used cyclically).
@@ -61,5 +50,5 @@ struct PedalHarness
     int blockSize;
     float knobs[5] = { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
     bool buttons[1] = { false };
-    float* scratch[numScratch] = {};
+    dsptest::PedalScratch scratch;
 };

@@ -1,11 +1,13 @@
-// Helpers for the dsp tests: responses evaluated straight from taps or from analog polynomials, a
-// plain per-sample reference filter, and scratch buffers laid out as the shell lends them.
+// Helpers for the pedal DSP tests: responses evaluated straight from taps or from analog
+// polynomials, a plain per-sample reference filter and a cascade of them, and scratch buffers laid
+// out as the shell lends them.
 #pragma once
 
 #include "ZKit.h"
 
 #include <cmath>
 #include <complex>
+#include <cstddef>
 #include <vector>
 
 namespace dsptest
@@ -76,6 +78,28 @@ public:
 
 private:
     std::vector<double> b, a, d;
+};
+
+// Sections in series, double between them, as one stage: `sections` sections of the given order,
+// each laid out as ReferenceFilter takes it, one after the other (biquads by default).
+class ReferenceCascade
+{
+public:
+    ReferenceCascade(const double* taps, int sections, int order = 2)
+    {
+        stages.reserve(static_cast<std::size_t>(sections));
+        for (int j = 0; j < sections; ++j)
+            stages.emplace_back(taps + 2 * (order + 1) * j, order);
+    }
+    double step(double x)
+    {
+        for (auto& s : stages)
+            x = s.step(x);
+        return x;
+    }
+
+private:
+    std::vector<ReferenceFilter> stages;
 };
 
 // Float buffer from the kit's aligned allocator.
