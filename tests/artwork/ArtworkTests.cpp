@@ -490,6 +490,19 @@ TEST (Meters, SegmentsLightLeftToRightGreenThenYellowThenRed)
             else
                 EXPECT_LT (hueDistance (hue, 0.0f), 0.04f) << "segment " << k << " red, hue " << hue;
             EXPECT_GT (colour.getSaturation(), 0.5f) << "segment " << k;
+
+            // Frame k lights the first k segments: lighting one more never darkens a pixel, so the
+            // segments lit in frame k - 1 are still lit (the new one's glow may brighten them a little).
+            auto light = [&] (int frame, int x, int y) {
+                const auto p = strip.premultiplied (x, frame * 10 + y);
+                return 0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2];
+            };
+            int darkened = 0;
+            for (int y = 0; y < 10; ++y)
+                for (int x = 0; x < strip.width; ++x)
+                    if (light (k, x, y) < light (k - 1, x, y) - 0.01f)
+                        ++darkened;
+            EXPECT_EQ (darkened, 0) << "frame " << k << " darkens what frame " << k - 1 << " lit";
         }
     }
 }
