@@ -86,6 +86,21 @@ void BM_WaveshaperVectorOps(benchmark::State& state)
 }
 BENCHMARK(BM_WaveshaperVectorOps);
 
+// Times one loaded filter out of place from a fixed input, so repeated runs neither decay to
+// denormals nor grow.
+void runFilter(benchmark::State& state, IppsIIRState64f_32f* iir)
+{
+    const std::vector<float> input = testSignal(0.5f);
+    std::vector<float> output(kBlock);
+    for (auto _ : state)
+    {
+        ippsIIR64f_32f(input.data(), output.data(), kBlock, iir);
+        benchmark::DoNotOptimize(output.data());
+        benchmark::ClobberMemory();
+    }
+    reportPerSample(state);
+}
+
 // A four-section low-pass cascade like the anti-alias filters.
 void BM_Biquad4(benchmark::State& state)
 {
@@ -101,16 +116,7 @@ void BM_Biquad4(benchmark::State& state)
     Ipp8u* buffer = ippsMalloc_8u(size);
     IppsIIRState64f_32f* iir = nullptr;
     ippsIIRInit64f_BiQuad_32f(&iir, taps, 4, nullptr, buffer);
-    // Out of place from a fixed input, so repeated runs neither decay to denormals nor grow.
-    const std::vector<float> input = testSignal(0.5f);
-    std::vector<float> output(kBlock);
-    for (auto _ : state)
-    {
-        ippsIIR64f_32f(input.data(), output.data(), kBlock, iir);
-        benchmark::DoNotOptimize(output.data());
-        benchmark::ClobberMemory();
-    }
-    reportPerSample(state);
+    runFilter(state, iir);
     ippsFree(buffer);
 }
 BENCHMARK(BM_Biquad4);
@@ -132,16 +138,7 @@ void BM_Direct5(benchmark::State& state)
     Ipp8u* buffer = ippsMalloc_8u(size);
     IppsIIRState64f_32f* iir = nullptr;
     ippsIIRInit64f_32f(&iir, taps, 5, nullptr, buffer);
-    // Out of place from a fixed input, so repeated runs neither decay to denormals nor grow.
-    const std::vector<float> input = testSignal(0.5f);
-    std::vector<float> output(kBlock);
-    for (auto _ : state)
-    {
-        ippsIIR64f_32f(input.data(), output.data(), kBlock, iir);
-        benchmark::DoNotOptimize(output.data());
-        benchmark::ClobberMemory();
-    }
-    reportPerSample(state);
+    runFilter(state, iir);
     ippsFree(buffer);
 }
 BENCHMARK(BM_Direct5);
