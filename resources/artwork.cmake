@@ -58,7 +58,8 @@ foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf DejaVuSerif-Bold.ttf)
     endif()
 endforeach()
 
-set(STOMPVAULT_ART_DIR ${CMAKE_BINARY_DIR}/resources)
+# Cached so that the editor tests find the painted images to compare the screen with.
+set(STOMPVAULT_ART_DIR ${CMAKE_BINARY_DIR}/resources CACHE INTERNAL "Where the build paints each plug-in's artwork")
 
 set(_art_shared
     background.png inputKnob.png outputKnob.png

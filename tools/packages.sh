@@ -7,6 +7,7 @@ stompvault_packages=(
     libgtest-dev libbenchmark-dev
     fonts-dejavu-core             # the typeface the artwork generator draws its lettering with
     xvfb xauth                    # a virtual display for the editor tests
+    libxtst-dev                   # XTest: the editor tests and editor_shots move and click the pointer
 )
 
 stompvault_install_packages()

@@ -1,0 +1,332 @@
+// Each built plug-in's editor as a host shows it: opened through JUCE's VST3 hosting in a real
+// top-level window on the X display, read back from the display and driven with real pointer
+// events. Needs a 24-bit display (run under xvfb-run -s "-screen 0 1280x1024x24 -noreset").
+//
+// The tests run on a thread of their own while the main thread runs JUCE's message loop, as a
+// DAW's message thread does; work on components is handed to it with onMessageThread.
+#include "BuiltBundles.h"
+#include "DisplayProbe.h"
+#include "HostedEditor.h"
+#include "MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cmath>
+#include <set>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+using namespace editorhost;
+
+constexpr int steadyTimeout = 10000;      // ms for a window to finish drawing
+constexpr int overlayDelay = 400;         // ms: the overlay opens 100 ms after the click
+constexpr int tooltipRest = 1500;         // ms the pointer rests on a knob before its tooltip shows
+const juce::Point<int> windowPosition { 40, 40 };
+
+// Places of the board where nothing but the background art shows: the band above the panels,
+// the band between them and the pedal, and the board left and right of the pedal's controls.
+const juce::Rectangle<int> bareBoard[] = {
+    { 0, 0, 480, 28 }, { 0, 164, 480, 8 }, { 0, 174, 94, 498 }, { 386, 174, 94, 498 },
+};
+
+bool sameColour(juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance
+           && std::abs(a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+// The share of pixels of `area` that agree in `a` and, offset by `bOffset`, in `b`.
+double agreement(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area,
+                 juce::Point<int> bOffset = {}, int tolerance = 2)
+{
+    int same = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (sameColour(a.getPixelAt(x, y), b.getPixelAt(x + bOffset.x, y + bOffset.y), tolerance))
+                ++same;
+    return (double) same / (double) (area.getWidth() * area.getHeight());
+}
+
+double meanBrightness(const juce::Image& image, juce::Rectangle<int> area)
+{
+    double sum = 0.0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto colour = image.getPixelAt(x, y);
+            sum += colour.getRed() + colour.getGreen() + colour.getBlue();
+        }
+    return sum / (3.0 * area.getWidth() * area.getHeight());
+}
+
+int distinctColours(const juce::Image& image)
+{
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            colours.insert(image.getPixelAt(x, y).getARGB());
+    return (int) colours.size();
+}
+
+juce::Image paintedArt(const std::string& plugin, const char* fileName)
+{
+    return juce::ImageFileFormat::loadFrom(juce::File(STOMPVAULT_ART_DIR)
+                                               .getChildFile(juce::String(plugin).toLowerCase())
+                                               .getChildFile(fileName));
+}
+
+int openFileDescriptors()
+{
+    return juce::File("/proc/self/fd").getNumberOfChildFiles(juce::File::findFilesAndDirectories);
+}
+
+juce::int64 residentBytes()
+{
+    juce::int64 pages = 0;
+    juce::int64 resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r"))
+    {
+        if (std::fscanf(statm, "%lld %lld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * (juce::int64) sysconf(_SC_PAGESIZE);
+}
+
+// Plays a 220 Hz sine through the instance in 512-sample blocks at about the real-time pace, on a
+// thread of its own, as a host's audio thread would, while the test works the editor.
+class AudioThread
+{
+public:
+    explicit AudioThread(juce::AudioPluginInstance& instanceToPlay) : instance(instanceToPlay)
+    {
+        thread = std::thread([this] { run(); });
+    }
+
+    ~AudioThread()
+    {
+        running = false;
+        thread.join();
+    }
+
+    void setAmplitude(float amplitude) { level = amplitude; }
+    int blocksPlayed() const { return blocks.load(); }
+    bool allOutputFinite() const { return finite.load(); }
+
+private:
+    void run()
+    {
+        constexpr int blockSize = 512;
+        juce::AudioBuffer<float> buffer(2, blockSize);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+        while (running)
+        {
+            const float amplitude = level.load();
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto sample = (float) (amplitude * std::sin(phase));
+                buffer.setSample(0, i, sample);
+                buffer.setSample(1, i, sample);
+                phase = std::fmod(phase + 2.0 * juce::MathConstants<double>::pi * 220.0 / 48000.0,
+                                  2.0 * juce::MathConstants<double>::pi);
+            }
+            instance.processBlock(buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    if (! std::isfinite(buffer.getSample(c, i)))
+                        finite = false;
+            ++blocks;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    juce::AudioPluginInstance& instance;
+    std::atomic<bool> running { true };
+    std::atomic<float> level { 0.0f };
+    std::atomic<int> blocks { 0 };
+    std::atomic<bool> finite { true };
+    std::thread thread;
+};
+
+class EditorWindowTest : public ::testing::TestWithParam<std::string>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(probe.isOpen()) << "no X display with the XTest extension";
+        juce::String error;
+        onMessageThread([&] { instance = loadPlugin(builtBundles().at(GetParam()), 48000.0, 512, error); });
+        ASSERT_NE(instance, nullptr) << error;
+        if (! instance->hasEditor())
+            GTEST_SKIP() << GetParam() << " has no editor";
+    }
+
+    void TearDown() override
+    {
+        onMessageThread([&]
+        {
+            window.reset();
+            instance.reset();
+        });
+    }
+
+    // Opens the editor window; returns its area on the screen.
+    juce::Rectangle<int> open()
+    {
+        juce::Rectangle<int> area;
+        onMessageThread([&]
+        {
+            window = std::make_unique<EditorWindow>(*instance, windowPosition);
+            area = window->editorScreenBounds();
+        });
+        return area;
+    }
+
+    void close()
+    {
+        onMessageThread([&] { window.reset(); });
+    }
+
+    // Waits for `area` to show something else than `before`; returns what it shows then.
+    juce::Image waitForChange(juce::Rectangle<int> area, const juce::Image& before, int timeout = 3000)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeout;
+        auto now = probe.capture(area);
+        while (agreement(now, before, now.getBounds(), {}, 0) == 1.0 && juce::Time::getMillisecondCounter() < deadline)
+        {
+            waitMilliseconds(50);
+            now = probe.capture(area);
+        }
+        return now;
+    }
+
+    DisplayProbe probe;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<EditorWindow> window;
+};
+} // namespace
+
+TEST_P(EditorWindowTest, WindowShowsTheBoardTheInfoOverlayAndATooltip)
+{
+    const auto area = open();
+    ASSERT_EQ(area.getWidth(), board::width);
+    ASSERT_EQ(area.getHeight(), board::height);
+    const auto at = [&area](juce::Point<int> p) { return area.getPosition() + p; };
+
+    const auto closed = probe.captureWhenSteady(area, steadyTimeout);
+    ASSERT_TRUE(closed.isValid()) << "the window never finished drawing";
+    EXPECT_GT(distinctColours(closed), 200);
+    const auto background = paintedArt(GetParam(), "background.png");
+    ASSERT_TRUE(background.isValid());
+    for (const auto& place : bareBoard)
+        EXPECT_GT(agreement(closed, background, place), 0.99) << place.toString();
+
+    // The overlay: its own art where it has no widgets, the board dimmed around it.
+    probe.click(at(board::infoButton));
+    waitMilliseconds(overlayDelay);
+    const auto info = probe.captureWhenSteady(area, steadyTimeout);
+    ASSERT_TRUE(info.isValid());
+    EXPECT_LT(agreement(info, closed, board::infoOverlay), 0.5);
+    const auto infoBackground = paintedArt(GetParam(), "infoBackground.png");
+    ASSERT_TRUE(infoBackground.isValid());
+    const juce::Rectangle<int> logo { board::infoOverlay.getX(), board::infoOverlay.getY(), 390, 90 };
+    EXPECT_GT(agreement(info, infoBackground, logo, -board::infoOverlay.getPosition()), 0.99);
+    const juce::Rectangle<int> aboveOverlay { 0, 0, 480, board::infoOverlay.getY() };
+    const double dimming = meanBrightness(info, aboveOverlay) / meanBrightness(closed, aboveOverlay);
+    EXPECT_NEAR(dimming, 1.0 - 0x50 / 255.0, 0.05);
+
+    // Tooltips on, overlay closed: the board is back as it opened; a knob then shows its tooltip.
+    probe.click(at(board::tooltipsButton));
+    waitMilliseconds(overlayDelay);
+    probe.click(at(board::closeButton));
+    waitMilliseconds(overlayDelay);
+    probe.moveTo(at(board::gainKnob) - juce::Point<int>(8, 8));
+    const auto reopened = probe.captureWhenSteady(area, steadyTimeout);
+    ASSERT_TRUE(reopened.isValid());
+    EXPECT_GT(agreement(reopened, closed, reopened.getBounds(), {}, 0), 0.999);
+
+    probe.moveTo(at(board::gainKnob));
+    waitMilliseconds(tooltipRest);
+    const auto tooltip = probe.captureWhenSteady(area, steadyTimeout);
+    ASSERT_TRUE(tooltip.isValid());
+    const int tooltipPixels = (int) std::lround((1.0 - agreement(tooltip, closed, tooltip.getBounds(), {}, 0))
+                                                * board::width * board::height);
+    EXPECT_GT(tooltipPixels, 500) << "no tooltip appeared";
+}
+
+TEST_P(EditorWindowTest, OpensAndClosesAHundredTimesWhileAudioPlaysWithMovingMeters)
+{
+    AudioThread audio(*instance);
+    const int windowsBefore = probe.countWindows();
+
+    // Meters follow the signal: dark in silence, lit while it is loud, dark again after it.
+    auto area = open();
+    const auto meters = [&area] { return board::inputMeters.getUnion(board::outputMeters) + area.getPosition(); };
+    const auto quiet = probe.captureWhenSteady(meters(), steadyTimeout);
+    ASSERT_TRUE(quiet.isValid());
+    audio.setAmplitude(0.9f);
+    EXPECT_LT(agreement(waitForChange(meters(), quiet), quiet, quiet.getBounds(), {}, 0), 0.9) << "meters stay dark";
+    audio.setAmplitude(0.0f);
+    EXPECT_GT(agreement(probe.captureWhenSteady(meters(), steadyTimeout), quiet, quiet.getBounds(), {}, 0), 0.999)
+        << "meters do not fall back in silence";
+    close();
+
+    audio.setAmplitude(0.9f);
+    int descriptorsAfterWarmUp = 0;
+    juce::int64 residentAfterWarmUp = 0;
+    constexpr int rounds = 100;
+    constexpr int warmUpRounds = 10;
+    for (int round = 1; round <= rounds; ++round)
+    {
+        area = open();
+        ASSERT_FALSE(area.isEmpty()) << "round " << round;
+        // Close at once, after a timer tick or two, and now and then with the info overlay's
+        // delayed opening still pending (closing within 100 ms of the click).
+        if (round % 10 == 0)
+        {
+            waitMilliseconds(150);
+            probe.click(area.getPosition() + board::infoButton);
+            waitMilliseconds(20);
+        }
+        else
+        {
+            waitMilliseconds((round % 4) * 60);
+        }
+        close();
+        if (round == warmUpRounds)
+        {
+            descriptorsAfterWarmUp = openFileDescriptors();
+            residentAfterWarmUp = residentBytes();
+        }
+    }
+
+    // Still alive and lit after a hundred windows.
+    area = open();
+    EXPECT_LT(agreement(waitForChange(meters(), quiet), quiet, quiet.getBounds(), {}, 0), 0.9) << "meters stay dark";
+    close();
+
+    EXPECT_EQ(probe.countWindows(), windowsBefore) << "windows left on the display";
+    EXPECT_EQ(openFileDescriptors(), descriptorsAfterWarmUp);
+    const auto growth = residentBytes() - residentAfterWarmUp;
+    EXPECT_LT(growth, 8 * 1024 * 1024) << "resident memory grew by " << growth << " bytes over "
+                                       << rounds - warmUpRounds << " windows";
+    EXPECT_GT(audio.blocksPlayed(), 100);
+    EXPECT_TRUE(audio.allOutputFinite());
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, EditorWindowTest, ::testing::ValuesIn(builtPlugins()),
+                         [](const auto& testInfo) { return testInfo.param; });
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    DisplayProbe::prepareProcess();
+    juce::ScopedJuceInitialiser_GUI juce;
+    return runBesideMessageLoop([] { return RUN_ALL_TESTS(); });
+}

@@ -1,0 +1,141 @@
+// editor_shots: opens each given plug-in bundle's editor in a host window on the X display and
+// saves what the display shows, as a user would see it: the board as it opens, the info overlay
+// after a click on the info button, and a knob's tooltip after switching tooltips on and hovering.
+//
+//   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" editor_shots --out DIR BUNDLE.vst3...
+//
+// Writes DIR/<plug-in>-board.png, -info.png and -tooltip.png as small palette PNGs.
+#include "DisplayProbe.h"
+#include "HostedEditor.h"
+#include "MessageLoop.h"
+#include "PalettePng.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdio>
+
+namespace
+{
+using namespace editorhost;
+
+// How long the board gets to settle after each step; the overlay opens 100 ms after the click
+// and tooltips appear after the pointer has rested for a moment.
+constexpr int settleMilliseconds = 400;
+constexpr int tooltipRestMilliseconds = 1500;
+constexpr int steadyTimeoutMilliseconds = 10000;
+
+bool save(const juce::Image& picture, const juce::File& file)
+{
+    if (! picture.isValid())
+    {
+        std::fprintf(stderr, "No steady picture for %s\n", file.getFileName().toRawUTF8());
+        return false;
+    }
+    if (! writePalettePng(picture, file))
+    {
+        std::fprintf(stderr, "Cannot write %s\n", file.getFullPathName().toRawUTF8());
+        return false;
+    }
+    std::printf("Wrote %s (%lld bytes)\n", file.getFullPathName().toRawUTF8(), (long long) file.getSize());
+    return true;
+}
+
+bool shootBundle(const juce::String& bundlePath, const juce::File& outputFolder)
+{
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<EditorWindow> window;
+    juce::String error;
+    juce::Rectangle<int> area;
+    onMessageThread([&]
+    {
+        instance = loadPlugin(bundlePath, 48000.0, 512, error);
+        if (instance == nullptr)
+            return;
+        window = std::make_unique<EditorWindow>(*instance, juce::Point<int>(40, 40));
+        area = window->editorScreenBounds();
+    });
+    if (instance == nullptr)
+    {
+        std::fprintf(stderr, "%s: %s\n", bundlePath.toRawUTF8(), error.toRawUTF8());
+        return false;
+    }
+
+    bool ok = window->hasEditor();
+    if (! ok)
+        std::fprintf(stderr, "%s gives no editor\n", bundlePath.toRawUTF8());
+
+    DisplayProbe probe;
+    if (ok && ! probe.isOpen())
+    {
+        std::fprintf(stderr, "Cannot open the X display\n");
+        ok = false;
+    }
+    const auto name = instance->getName().toLowerCase();
+    const auto at = [&area](juce::Point<int> boardPoint) { return area.getPosition() + boardPoint; };
+    if (ok)
+    {
+        ok = save(probe.captureWhenSteady(area, steadyTimeoutMilliseconds),
+                  outputFolder.getChildFile(name + "-board.png"));
+
+        probe.click(at(board::infoButton));
+        waitMilliseconds(settleMilliseconds);
+        ok = save(probe.captureWhenSteady(area, steadyTimeoutMilliseconds),
+                  outputFolder.getChildFile(name + "-info.png")) && ok;
+
+        probe.click(at(board::tooltipsButton));
+        waitMilliseconds(settleMilliseconds);
+        probe.click(at(board::closeButton));
+        waitMilliseconds(settleMilliseconds);
+        probe.moveTo(at(board::gainKnob) - juce::Point<int>(8, 8));
+        waitMilliseconds(100);
+        probe.moveTo(at(board::gainKnob));
+        waitMilliseconds(tooltipRestMilliseconds);
+        ok = save(probe.captureWhenSteady(area, steadyTimeoutMilliseconds),
+                  outputFolder.getChildFile(name + "-tooltip.png")) && ok;
+    }
+
+    onMessageThread([&]
+    {
+        window.reset();
+        instance.reset();
+    });
+    return ok;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    juce::File outputFolder;
+    juce::StringArray bundles;
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String argument(argv[i]);
+        if (argument == "--out" && i + 1 < argc)
+            outputFolder = juce::File::getCurrentWorkingDirectory().getChildFile(argv[++i]);
+        else
+            bundles.add(juce::File::getCurrentWorkingDirectory().getChildFile(argument).getFullPathName());
+    }
+    if (outputFolder == juce::File() || bundles.isEmpty())
+    {
+        std::fprintf(stderr, "usage: editor_shots --out DIR BUNDLE.vst3...\n");
+        return 2;
+    }
+    if (! outputFolder.createDirectory())
+    {
+        std::fprintf(stderr, "Cannot create %s\n", outputFolder.getFullPathName().toRawUTF8());
+        return 1;
+    }
+
+    DisplayProbe::prepareProcess();
+    juce::ScopedJuceInitialiser_GUI juce;
+    return runBesideMessageLoop([&]
+    {
+        int failures = 0;
+        for (const auto& bundle : bundles)
+            if (! shootBundle(bundle, outputFolder))
+                ++failures;
+        if (DisplayProbe::errorCount() > 0)
+            std::printf("%d X errors ignored\n", DisplayProbe::errorCount());
+        return failures == 0 ? 0 : 1;
+    });
+}
