@@ -193,12 +193,14 @@ protected:
         onMessageThread([&] { window.reset(); });
     }
 
-    // Waits for `area` to show something else than `before`; returns what it shows then.
-    juce::Image waitForChange(juce::Rectangle<int> area, const juce::Image& before, int timeout = 3000)
+    // Captures `area` every 50 ms until `wanted` holds for the picture or `timeout` ms have
+    // passed; returns the last picture.
+    template <typename Predicate>
+    juce::Image waitForPicture(juce::Rectangle<int> area, Predicate wanted, int timeout = 3000)
     {
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeout;
         auto now = probe.capture(area);
-        while (agreement(now, before, now.getBounds(), {}, 0) == 1.0 && juce::Time::getMillisecondCounter() < deadline)
+        while (! wanted(now) && juce::Time::getMillisecondCounter() < deadline)
         {
             waitMilliseconds(50);
             now = probe.capture(area);
@@ -263,19 +265,21 @@ TEST_P(EditorWindowTest, WindowShowsTheBoardTheInfoOverlayAndATooltip)
 TEST_P(EditorWindowTest, OpensAndClosesAHundredTimesWhileAudioPlaysWithMovingMeters)
 {
     AudioThread audio(*instance);
-    const int windowsBefore = probe.countWindows();
 
     // Meters follow the signal: dark in silence, lit while it is loud, dark again after it.
     auto area = open();
     const auto meters = [&area] { return board::inputMeters.getUnion(board::outputMeters) + area.getPosition(); };
     const auto quiet = probe.captureWhenSteady(meters(), steadyTimeout);
     ASSERT_TRUE(quiet.isValid());
+    const auto lit = [&quiet](const juce::Image& now) { return agreement(now, quiet, quiet.getBounds(), {}, 0) < 0.9; };
+    const auto dark = [&quiet](const juce::Image& now) { return agreement(now, quiet, quiet.getBounds(), {}, 0) == 1.0; };
     audio.setAmplitude(0.9f);
-    EXPECT_LT(agreement(waitForChange(meters(), quiet), quiet, quiet.getBounds(), {}, 0), 0.9) << "meters stay dark";
+    EXPECT_TRUE(lit(waitForPicture(meters(), lit))) << "meters stay dark";
     audio.setAmplitude(0.0f);
-    EXPECT_GT(agreement(probe.captureWhenSteady(meters(), steadyTimeout), quiet, quiet.getBounds(), {}, 0), 0.999)
-        << "meters do not fall back in silence";
+    EXPECT_TRUE(dark(waitForPicture(meters(), dark))) << "meters do not fall back in silence";
     close();
+    // Counted after the first window: the frameworks keep a hidden window or two for good then.
+    const int windowsBefore = probe.countWindows();
 
     audio.setAmplitude(0.9f);
     int descriptorsAfterWarmUp = 0;
@@ -308,7 +312,7 @@ TEST_P(EditorWindowTest, OpensAndClosesAHundredTimesWhileAudioPlaysWithMovingMet
 
     // Still alive and lit after a hundred windows.
     area = open();
-    EXPECT_LT(agreement(waitForChange(meters(), quiet), quiet, quiet.getBounds(), {}, 0), 0.9) << "meters stay dark";
+    EXPECT_TRUE(lit(waitForPicture(meters(), lit))) << "meters stay dark";
     close();
 
     EXPECT_EQ(probe.countWindows(), windowsBefore) << "windows left on the display";

@@ -2,9 +2,10 @@
 // saves what the display shows, as a user would see it: the board as it opens, the info overlay
 // after a click on the info button, and a knob's tooltip after switching tooltips on and hovering.
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" editor_shots --out DIR BUNDLE.vst3...
+//   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" editor_shots --out DIR [--colours N] BUNDLE.vst3...
 //
-// Writes DIR/<plug-in>-board.png, -info.png and -tooltip.png as small palette PNGs.
+// Writes DIR/<plug-in>-board.png, -info.png and -tooltip.png as small palette PNGs of at most N
+// colours (default 128).
 #include "DisplayProbe.h"
 #include "HostedEditor.h"
 #include "MessageLoop.h"
@@ -24,6 +25,8 @@ constexpr int settleMilliseconds = 400;
 constexpr int tooltipRestMilliseconds = 1500;
 constexpr int steadyTimeoutMilliseconds = 10000;
 
+int paletteColours = 128;
+
 bool save(const juce::Image& picture, const juce::File& file)
 {
     if (! picture.isValid())
@@ -31,7 +34,7 @@ bool save(const juce::Image& picture, const juce::File& file)
         std::fprintf(stderr, "No steady picture for %s\n", file.getFileName().toRawUTF8());
         return false;
     }
-    if (! writePalettePng(picture, file))
+    if (! writePalettePng(picture, file, paletteColours))
     {
         std::fprintf(stderr, "Cannot write %s\n", file.getFullPathName().toRawUTF8());
         return false;
@@ -112,12 +115,14 @@ int main(int argc, char** argv)
         const juce::String argument(argv[i]);
         if (argument == "--out" && i + 1 < argc)
             outputFolder = juce::File::getCurrentWorkingDirectory().getChildFile(argv[++i]);
+        else if (argument == "--colours" && i + 1 < argc)
+            paletteColours = juce::jlimit(2, 256, juce::String(argv[++i]).getIntValue());
         else
             bundles.add(juce::File::getCurrentWorkingDirectory().getChildFile(argument).getFullPathName());
     }
     if (outputFolder == juce::File() || bundles.isEmpty())
     {
-        std::fprintf(stderr, "usage: editor_shots --out DIR BUNDLE.vst3...\n");
+        std::fprintf(stderr, "usage: editor_shots --out DIR [--colours N] BUNDLE.vst3...\n");
         return 2;
     }
     if (! outputFolder.createDirectory())

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <unordered_map>
@@ -90,7 +91,9 @@ std::vector<juce::Colour> medianCutPalette(const juce::Image& picture, int maxCo
             juce::int64 pixels = 0;
             for (size_t k = boxes[i].begin; k < boxes[i].end; ++k)
                 pixels += colours[k].count;
-            const double score = (double) range * (double) pixels;
+            // The square root keeps small, saturated details (meter segments, knob rings) from
+            // losing their colours to the large textured areas.
+            const double score = (double) range * std::sqrt((double) pixels);
             if (range > 0 && score > bestScore)
             {
                 bestScore = score;
@@ -125,11 +128,11 @@ std::vector<juce::Colour> medianCutPalette(const juce::Image& picture, int maxCo
     return palette;
 }
 
-bool writePalettePng(const juce::Image& picture, const juce::File& file)
+bool writePalettePng(const juce::Image& picture, const juce::File& file, int maxColours)
 {
     if (! picture.isValid())
         return false;
-    const auto palette = medianCutPalette(picture);
+    const auto palette = medianCutPalette(picture, juce::jlimit(1, 256, maxColours));
 
     std::unordered_map<juce::uint32, png_byte> nearest;
     const auto indexOf = [&](juce::Colour colour)
