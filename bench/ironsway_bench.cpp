@@ -2,6 +2,7 @@
 // 512, the shell's scratch buffers, a guitar-like signal. Reports the real-time factor: seconds of
 // stereo audio processed per second of CPU on one core.
 #include "IronswayProcessor.h"
+#include "PedalHarness.h"
 #include "TestSignal.h"
 #include "ZKit.h"
 
@@ -17,13 +18,11 @@ constexpr int blockSize = 512;
 
 void runPedals(benchmark::State& state, float gain, bool cabinet)
 {
-    float* scratch[4];
-    const int factors[4] = { 4, 48, 48, 48 };
-    for (int i = 0; i < 4; ++i)
-        scratch[i] = ippsMalloc_32f(factors[i] * blockSize);
+    PedalScratch buffers(blockSize);
+    float** scratch = buffers.pointers;
 
-    const float knobs[5] = { gain, 0.5f, 0.5f, 0.5f, 0.5f };
-    const bool buttons[1] = { cabinet };
+    const float knobs[DistortionPedal::numKnobs] = { gain, 0.5f, 0.5f, 0.5f, 0.5f };
+    const bool buttons[DistortionPedal::numSwitches] = { cabinet };
     IronswayProcessor pedals[2];
     for (auto& pedal : pedals)
         pedal.prepareAudio(sampleRate, blockSize, true, buttons, knobs, scratch);
@@ -46,9 +45,6 @@ void runPedals(benchmark::State& state, float gain, bool cabinet)
     }
     state.counters["realtime_factor"] =
         benchmark::Counter(blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
-
-    for (float* buffer : scratch)
-        ippsFree(buffer);
 }
 } // namespace
 

@@ -3,14 +3,14 @@
 // one core. The stage benchmarks split one channel's block into the stages of the chain.
 #include "CabinetFilter.h"
 #include "CircuitDesigns.h"
+#include "GrindvaleDesigns.h"
 #include "DistortionPedal.h"
 #include "GrindvaleProcessor.h"
+#include "IronswayProcessor.h"
+#include "PedalHarness.h"
 #include "Waveshaper.h"
 #include "ZKit.h"
 
-#if PEDAL_BENCH_WITH_IRONSWAY
-#include "IronswayProcessor.h"
-#endif
 
 #include <benchmark/benchmark.h>
 
@@ -38,20 +38,16 @@ struct Buffers
 {
     Buffers()
     {
-        scratch[0] = ippsMalloc_32f(4 * blockSize);
-        for (int i = 1; i < 4; ++i)
-            scratch[i] = ippsMalloc_32f(48 * blockSize);
         for (int c = 0; c < 2; ++c)
             channel[c] = ippsMalloc_32f(blockSize);
     }
     ~Buffers()
     {
-        for (float* p : scratch)
-            ippsFree(p);
         for (float* p : channel)
             ippsFree(p);
     }
-    float* scratch[4];
+    PedalScratch pedalScratch { blockSize };
+    float** scratch = pedalScratch.pointers;
     float* channel[2];
 };
 
@@ -87,8 +83,8 @@ void stereoPedal(benchmark::State& state)
 {
     flushDenormals();
     const float gain = static_cast<float>(state.range(0)) / 100.0f;
-    float sliders[5] = {gain, 0.5f, 0.5f, 0.5f, 0.5f};
-    bool buttons[1] = {state.range(1) != 0};
+    float sliders[DistortionPedal::numKnobs] = {gain, 0.5f, 0.5f, 0.5f, 0.5f};
+    bool buttons[DistortionPedal::numSwitches] = {state.range(1) != 0};
     Buffers buffers;
     std::unique_ptr<PedalProcessor> pedals[2] = {std::make_unique<Pedal>(), std::make_unique<Pedal>()};
     for (auto& pedal : pedals)
@@ -241,9 +237,7 @@ void stageBaseRate(benchmark::State& state)
 
 // Arguments: Gain in percent, CabSim.
 BENCHMARK_TEMPLATE(stereoPedal, GrindvaleProcessor)->Args({50, 0})->Args({100, 0})->Args({50, 1})->Unit(benchmark::kMicrosecond);
-#if PEDAL_BENCH_WITH_IRONSWAY
 BENCHMARK_TEMPLATE(stereoPedal, IronswayProcessor)->Args({50, 0})->Args({100, 0})->Unit(benchmark::kMicrosecond);
-#endif
 BENCHMARK(stageUpsample)->Unit(benchmark::kMicrosecond);
 BENCHMARK(stageWaveshaper)->Unit(benchmark::kMicrosecond);
 BENCHMARK(stageInterstage)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 // The whole processor as a host drives it: stereo, 48 kHz, blocks of 512, a guitar-like signal.
 // Reports the real-time factor: seconds of audio processed per second of CPU on one core.
-#include "DistortionConfiguration.h"
+#include "GrindvaleConfiguration.h"
+#include "IronswayConfiguration.h"
 #include "TestSignal.h"
 #include "ZelvoksAudioProcessor.h"
 

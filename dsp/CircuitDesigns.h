@@ -6,8 +6,9 @@
 // section. Analog prototypes are mapped with the bilinear transform s = K (1 - z^-1)/(1 + z^-1),
 // K = 2 x rate, without prewarping; the sign of H matters (some stages invert).
 //
-// The shared parts (taper, tone stack, output shelf, anti-alias cascade) are in the global
-// namespace; the first pedal's own circuit is in namespace grindvale.
+// These are the parts both distortion pedals share (taper, tone stack, output shelf, anti-alias
+// cascade); each pedal's own circuit has its designs beside it (GrindvaleDesigns.h,
+// IronswayDesigns.h).
 #pragma once
 
 #include "ZIIRFilter.h"
@@ -50,29 +51,6 @@ void designPostFilter(ZIIRFilter& filter, double sampleRate);
 constexpr int antiAliasSections = 4;
 std::array<double, 24> antiAliasTaps(double rate, int gain);
 void designAntiAliasFilter(ZIIRFilter& filter, double rate, int gain);
-
-// ---- the first pedal's own circuit -------------------------------------------------------------
-namespace grindvale
-{
-// Input high-pass (corner near 7.2 Hz, about 1.96 above it). Order 1, base rate.
-constexpr int inputFilterOrder = 1;
-std::array<double, 4> inputFilterTaps(double sampleRate);
-
-// Gain potentiometer and its inverting op-amp stage. Order 3, base rate.
-constexpr int gainFilterOrder = 3;
-std::array<double, 8> gainFilterTaps(double sampleRate, float Gain);
-void designGainFilter(ZIIRFilter& filter, double sampleRate, float Gain);
-
-// First-order low-pass behind the first clipper, 1/(1 + 3.74e-5 s). Oversampled rate.
-constexpr int interstageLowPassOrder = 1;
-std::array<double, 4> interstageLowPassTaps(double rate);
-
-// Inverting band-shaping network between the two clippers. Order 5, oversampled rate.
-constexpr int interstageFilterOrder = 5;
-std::array<double, 12> interstageFilterTaps(double rate);
-void designInterstageFilter(ZIIRFilter& filter, double rate);
-} // namespace grindvale
-
 // ---- template definitions ----------------------------------------------------------------------
 
 template <int N>

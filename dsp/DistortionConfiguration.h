@@ -1,26 +1,29 @@
-// The configuration both distortion plug-ins share: five knobs, the CabSim switch, and scratch
-// buffers large enough for twelvefold oversampling. Only the names and the pedal class differ.
+// The configuration both distortion plug-ins share: the five knobs and the CabSim switch, and the
+// scratch buffers the distortion pedal asks for. Only the names and the pedal class differ.
 #pragma once
 
+#include "DistortionPedal.h"
 #include "ZelvoksConfiguration.h"
 
 constexpr PluginConfiguration makeDistortionConfiguration(const char* productName, const char* productTitle,
                                                           std::unique_ptr<PedalProcessor> (*createPedal)())
 {
-    return PluginConfiguration {
+    static_assert(DistortionPedal::numKnobs == 5 && DistortionPedal::numSwitches == 1,
+                  "the names below are the distortion pedals' five knobs and one switch");
+    static_assert(DistortionPedal::numScratchBuffers <= maxScratchBuffers, "the shell lends too few buffers");
+    PluginConfiguration configuration {
         productName,
         productTitle,
-        5,
+        DistortionPedal::numKnobs,
         { "Gain", "Bass", "Middle", "Treble", "Level" },
         "CabSim",
-        4,
-        { 4, 48, 48, 48, 0 },
+        DistortionPedal::numScratchBuffers,
+        {},
         createPedal,
         nullptr,
         nullptr,
     };
+    for (int i = 0; i < DistortionPedal::numScratchBuffers; ++i)
+        configuration.scratchSizeFactors[i] = DistortionPedal::scratchSizeFactors[i];
+    return configuration;
 }
-
-// The two distortion plug-ins as their entry points build them; defined beside each pedal model.
-const PluginConfiguration& grindvaleConfiguration();
-const PluginConfiguration& ironswayConfiguration();

@@ -22,11 +22,6 @@ int truncatedOr(double value, int fallback)
 // their low twelve address bits make the processor wait on false dependencies between the loads
 // of one and the stores of another.
 constexpr int coreRunLength = 384;
-
-// Inputs far beyond any audio level are limited first: the linear stages ahead of the first
-// clipper have a gain of a few hundred, and a float that overflows there would turn the recursions
-// of every later filter into NaN for good. Below this level nothing changes.
-constexpr float inputLimit = 1.0e30f;
 } // namespace
 
 // ---- shared block operations ---------------------------------------------------------------------
@@ -159,7 +154,7 @@ void DistortionPedal::processAudio(float* samples, double sampleRate, int numSam
                          sampleRate, factor, false);
     }
 
-    ippsThreshold_GTAbs_32f_I(samples, n, inputLimit);
+    ippsThreshold_GTAbs_32f_I(samples, n, pedalInputLimit);
     processFrontEnd(samples, n);
 
     crossfadeFilterPair(
@@ -188,6 +183,11 @@ void DistortionPedal::processAudio(float* samples, double sampleRate, int numSam
     }
 }
 
+int DistortionPedal::clippingStages() const
+{
+    return std::clamp(getClippingStageCount(), 1, maxClippingStages);
+}
+
 void DistortionPedal::runOversampledCore(float* samples, int numSamples, int factor, float** scratch)
 {
     float* oversampled = scratch[1];
@@ -199,7 +199,7 @@ void DistortionPedal::runOversampledCore(float* samples, int numSamples, int fac
     ippsSampleUp_32f(samples, numSamples, oversampled, &length, factor, &upsamplePhase);
 
     // The filters in signal order: up-sampling filter, network 0 .. S - 2, down-sampling filter.
-    const int stages = std::clamp(getClippingStageCount(), 1, maxClippingStages);
+    const int stages = clippingStages();
     ZIIRFilter* filters[FilterSeries::maxFilters];
     filters[0] = upsamplingFilter.get();
     coreFilters[0].assign(filters, 1);

@@ -57,10 +57,20 @@ public:
     const CrossfadeState& getToneFade() const { return toneFade; }
     const float* getCurrentSliders() const { return currentSliders; }
     const float* getPendingSliders() const { return pendingSliders; }
+    // The clipping core's filter series as the last block looked them up, in signal order: the
+    // up-sampling filter, network 0 .. S - 2, the down-sampling filter (S + 1 in all).
+    int getCoreSeriesCount() const { return clippingStages() + 1; }
+    const FilterSeries& getCoreSeries(int index) const { return coreFilters[index]; }
 
     // Knob indices.
     static constexpr int gainKnob = 0, bassKnob = 1, middleKnob = 2, trebleKnob = 3, levelKnob = 4;
     static constexpr int cabSimSwitch = 0;
+
+    // The scratch buffers a distortion pedal borrows, each factor x the prepared block size floats:
+    // entry 0 the warm-up's silent input, entries 1..3 the oversampled block and the crossfades'
+    // work (twelvefold oversampling at most, with room to spare).
+    static constexpr int numScratchBuffers = 4;
+    static constexpr int scratchSizeFactors[numScratchBuffers] = {4, 48, 48, 48};
 
 protected:
     // Builds the shared filters; the gain pair as direct-form filters of gainFilterOrder. Nothing is
@@ -114,6 +124,8 @@ protected:
     float pendingSliders[numKnobs] = {};
 
 private:
+    // getClippingStageCount() held to 1 .. maxClippingStages.
+    int clippingStages() const;
     void runOversampledCore(float* samples, int numSamples, int factor, float** scratch);
 
     // Up-sampling filter, the circuit's networks, down-sampling filter: looked up for each block.

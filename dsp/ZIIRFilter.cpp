@@ -111,26 +111,53 @@ void FilterSeries::assign(ZIIRFilter* const* list, int count)
     }
 }
 
+// The kit jobs for a list of runs: every run of a series whose filters are all the kit's, up to
+// maxJobs; every other run goes to runAlone. Empty runs are skipped.
+struct FilterRunJobs
+{
+    static constexpr int maxJobs = 8;
+
+    template <typename RunAlone>
+    static int collect(const FilterRun* runs, int numRuns, IppsIIRSeriesJob64f_32f* jobs, RunAlone&& runAlone)
+    {
+        int numJobs = 0;
+        for (int r = 0; r < numRuns; ++r)
+        {
+            const FilterRun& run = runs[r];
+            const FilterSeries& series = *run.series;
+            if (run.samples == nullptr || run.numSamples < 1)
+                continue;
+            if (!series.allKit || numJobs == maxJobs)
+            {
+                runAlone(run);
+                continue;
+            }
+            if (series.numStates > 0)
+                jobs[numJobs++] = {run.samples, run.samples, run.numSamples, series.states, series.numStates};
+        }
+        return numJobs;
+    }
+
+    static void runFilterByFilter(const FilterRun& run)
+    {
+        const FilterSeries& series = *run.series;
+        for (int f = 0; f < series.numFilters; ++f)
+            series.filters[f]->processInPlace(run.samples, run.numSamples);
+    }
+};
+
 void processFilterRuns(const FilterRun* runs, int numRuns)
 {
-    constexpr int maxJobs = 8;
-    IppsIIRSeriesJob64f_32f jobs[maxJobs];
-    int numJobs = 0;
-    for (int r = 0; r < numRuns; ++r)
-    {
-        const FilterRun& run = runs[r];
-        const FilterSeries& series = *run.series;
-        if (run.samples == nullptr || run.numSamples < 1)
-            continue;
-        if (!series.allKit || numJobs == maxJobs)
-        {
-            for (int f = 0; f < series.numFilters; ++f)
-                series.filters[f]->processInPlace(run.samples, run.numSamples);
-            continue;
-        }
-        if (series.numStates > 0)
-            jobs[numJobs++] = {run.samples, run.samples, run.numSamples, series.states, series.numStates};
-    }
+    IppsIIRSeriesJob64f_32f jobs[FilterRunJobs::maxJobs];
+    const int numJobs = FilterRunJobs::collect(runs, numRuns, jobs, FilterRunJobs::runFilterByFilter);
     if (numJobs > 0)
         ippsIIRSeriesBatch64f_32f(jobs, numJobs);
+}
+
+bool filterRunsRunFused(const FilterRun* runs, int numRuns)
+{
+    IppsIIRSeriesJob64f_32f jobs[FilterRunJobs::maxJobs];
+    bool allTogether = true;
+    const int numJobs = FilterRunJobs::collect(runs, numRuns, jobs, [&allTogether](const FilterRun&) { allTogether = false; });
+    return allTogether && stompvault::kit::seriesBatchRunsFused(jobs, numJobs);
 }

@@ -76,7 +76,11 @@ public:
     void assign(ZIIRFilter* const* filters, int count);
 
 private:
-    friend void processFilterRuns(const FilterRun* runs, int numRuns);
+    friend struct FilterRunJobs; // turns runs into the kit's jobs (ZIIRFilter.cpp)
+
+// True when processFilterRuns would run all these runs in one of the kit's fused loops (its fast
+// path); false when any filter would run on its own. Runs nothing. For tests and diagnostics.
+bool filterRunsRunFused(const FilterRun* runs, int numRuns);
 
     ZIIRFilter* filters[maxFilters] = {};
     IppsIIRState64f_32f* states[maxFilters] = {};
@@ -96,3 +100,7 @@ struct FilterRun
 // The results of processInPlace filter by filter, run by run, with the kit's filters of all runs in
 // one pass. No two runs may share a filter or a sample.
 void processFilterRuns(const FilterRun* runs, int numRuns);
+
+// True when processFilterRuns would run all these runs in one of the kit's fused loops (its fast
+// path); false when any filter would run on its own. Runs nothing. For tests and diagnostics.
+bool filterRunsRunFused(const FilterRun* runs, int numRuns);

@@ -2,6 +2,14 @@
 // everything an operation needs comes in as arguments, so a pedal holds no pointer to its shell.
 #pragma once
 
+// The largest sample magnitude a pedal is given. The shell holds finite host input at it (a NaN or
+// infinity becomes silence); the distortion pedals apply it again to what reaches them, since the
+// linear stages ahead of their first clipper have a gain of a few hundred and a float that
+// overflowed there would turn every later filter's recursion into NaN for good. At most 1.5 x 8/3
+// = 4 times this passes the shell's two level stages when a pedal is bypassed, far below the float
+// maximum. Below this level nothing changes.
+inline constexpr float pedalInputLimit = 1.0e30f;
+
 class PedalProcessor
 {
 public:

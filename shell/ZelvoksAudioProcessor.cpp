@@ -37,10 +37,6 @@ std::unique_ptr<juce::RangedAudioParameter> makeSwitchParameter(const juce::Stri
     return std::make_unique<juce::AudioParameterBool>(juce::ParameterID { id, parameterVersionHint }, name, false);
 }
 
-// Finite input must give finite output: at most 1.5 x 8/3 = 4 times this passes the two level
-// stages when the pedal is bypassed, far below the float maximum.
-constexpr float inputLimit = 1.0e30f;
-
 // A NaN or infinity from the host becomes silence, so that it cannot sit in a pedal's filter
 // histories for the rest of the session; finite samples beyond the limit are held at it.
 void sanitiseInput(float* samples, int numSamples)
@@ -48,7 +44,7 @@ void sanitiseInput(float* samples, int numSamples)
     for (int i = 0; i < numSamples; ++i)
     {
         const float x = samples[i];
-        samples[i] = std::isfinite(x) ? juce::jlimit(-inputLimit, inputLimit, x) : 0.0f;
+        samples[i] = std::isfinite(x) ? juce::jlimit(-pedalInputLimit, pedalInputLimit, x) : 0.0f;
     }
 }
 } // namespace

@@ -1,6 +1,7 @@
 // The shell driving the real distortion pedals, as each plug-in builds it.
 #include "AllocationCounter.h"
-#include "DistortionConfiguration.h"
+#include "GrindvaleConfiguration.h"
+#include "IronswayConfiguration.h"
 #include "ShellTestSupport.h"
 #include "TestSignal.h"
 

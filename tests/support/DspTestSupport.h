@@ -117,20 +117,6 @@ struct KitBuffer
     int size;
 };
 
-// Scratch buffers as the distortion shells lend them: entry 0 of 4n floats, entries 1..3 of 48n.
-struct PedalScratch
-{
-    explicit PedalScratch(int blockSize) : b0(4 * blockSize), b1(48 * blockSize), b2(48 * blockSize), b3(48 * blockSize)
-    {
-        pointers[0] = b0.data;
-        pointers[1] = b1.data;
-        pointers[2] = b2.data;
-        pointers[3] = b3.data;
-    }
-    KitBuffer b0, b1, b2, b3;
-    float* pointers[4];
-};
-
 inline std::vector<float> sine(int n, double f, double rate, double amplitude)
 {
     std::vector<float> v(n);

@@ -1,6 +1,7 @@
 // Configurations and helpers for driving the shell with recording pedals.
 #pragma once
 
+#include "DistortionConfiguration.h"
 #include "JuceTestEnvironment.h"
 #include "RecordingPedal.h"
 #include "ZelvoksAudioProcessor.h"
@@ -9,14 +10,19 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <vector>
+
 inline const PluginConfiguration& distortionTestConfiguration()
 {
-    static const PluginConfiguration configuration {
-        "TestDistortion", "Test - Distortion", 5,
-        { "Gain", "Bass", "Middle", "Treble", "Level" }, "CabSim",
-        4, { 4, 48, 48, 48, 0 },
-        [] { return std::unique_ptr<PedalProcessor>(new RecordingPedal(5, 1, { 4, 48, 48, 48 })); },
-        nullptr, nullptr };
+    static const PluginConfiguration configuration = makeDistortionConfiguration(
+        "TestDistortion", "Test - Distortion",
+        []
+        {
+            const int* factors = DistortionPedal::scratchSizeFactors;
+            return std::unique_ptr<PedalProcessor>(
+                new RecordingPedal(DistortionPedal::numKnobs, DistortionPedal::numSwitches,
+                                   std::vector<int>(factors, factors + DistortionPedal::numScratchBuffers)));
+        });
     return configuration;
 }
 

@@ -1,7 +1,8 @@
 // render_pedals <output folder>: plays a short plucked-string riff through each distortion pedal at a
 // few settings and writes, per setting, the output as a WAV file and a PNG with the waveform and the
 // spectrum of input and output.
-#include "DistortionConfiguration.h"
+#include "GrindvaleConfiguration.h"
+#include "IronswayConfiguration.h"
 #include "TestSignal.h"
 #include "ZelvoksAudioProcessor.h"
 

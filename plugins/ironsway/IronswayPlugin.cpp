@@ -1,5 +1,5 @@
 // The Ironsway plug-in: the shell configured with the second distortion pedal.
-#include "DistortionConfiguration.h"
+#include "IronswayConfiguration.h"
 #include "ZelvoksAudioProcessor.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,5 +1,5 @@
 // The Grindvale plug-in: the shell configured with the first distortion pedal.
-#include "DistortionConfiguration.h"
+#include "GrindvaleConfiguration.h"
 #include "ZelvoksAudioProcessor.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,3 +1,6 @@
+// Grindvale's configuration: the distortion configuration with the first pedal and its names.
+#include "GrindvaleConfiguration.h"
+
 #include "DistortionConfiguration.h"
 #include "GrindvaleProcessor.h"
 

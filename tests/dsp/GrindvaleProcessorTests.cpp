@@ -1,6 +1,7 @@
 #include "CabinetFilter.h"
 #include "DspTestSupport.h"
 #include "GrindvaleProcessor.h"
+#include "PedalHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -28,38 +29,30 @@ public:
     int blocks = 0;
 };
 
-// A pedal with its scratch buffers, fed the way the shell feeds it.
+// A pedal in the shared harness, prepared at construction.
 struct Rig
 {
-    Rig(double rate, int block, const float* knobs = defaultKnobs, bool cab = false)
-        : sampleRate(rate), blockSize(block), scratch(block)
+    Rig(double rate, int block, const float* knobs = defaultKnobs, bool cab = false) : harness(pedal, rate, block)
     {
-        std::copy(knobs, knobs + 5, sliders);
-        buttons[0] = cab;
-        pedal.prepareAudio(sampleRate, blockSize, true, buttons, sliders, scratch.pointers);
+        std::copy(knobs, knobs + DistortionPedal::numKnobs, harness.knobs);
+        harness.buttons[DistortionPedal::cabSimSwitch] = cab;
+        harness.prepare();
     }
 
-    void run(float* samples, int n) { pedal.processAudio(samples, sampleRate, n, true, buttons, sliders, scratch.pointers); }
+    void run(float* samples, int n) { harness.process(samples, n); }
 
     // Runs x in consecutive blocks of the given lengths (cycled) and returns the output.
     std::vector<float> runInBlocks(std::vector<float> x, const std::vector<int>& lengths)
     {
-        size_t offset = 0, next = 0;
-        while (offset < x.size())
-        {
-            const int n = std::min<int>(lengths[next++ % lengths.size()], static_cast<int>(x.size() - offset));
-            run(x.data() + offset, n);
-            offset += n;
-        }
+        harness.run(x, lengths);
         return x;
     }
 
-    double sampleRate;
-    int blockSize;
-    PedalScratch scratch;
-    float sliders[5];
-    bool buttons[1];
     GrindvaleProcessor pedal;
+    PedalHarness harness;
+    double& sampleRate = harness.sampleRate;
+    float* const sliders = harness.knobs;
+    bool* const buttons = harness.buttons;
 };
 
 std::vector<float> testSignal(int n, double rate)

@@ -1,3 +1,6 @@
+// Ironsway's configuration: the distortion configuration with the second pedal and its names.
+#include "IronswayConfiguration.h"
+
 #include "DistortionConfiguration.h"
 #include "IronswayProcessor.h"
 

@@ -5,7 +5,9 @@
 #include "CabinetFilter.h"
 #include "CircuitDesigns.h"
 #include "DspTestSupport.h"
+#include "GrindvaleDesigns.h"
 #include "GrindvaleProcessor.h"
+#include "PedalHarness.h"
 
 #include <gtest/gtest.h>
 

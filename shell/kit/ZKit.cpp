@@ -7,6 +7,7 @@
 // code path or on the processor.
 
 #include "ZKit.h"
+#include "ZKitClones.h"
 
 #include <cmath>
 #include <cstddef>
@@ -15,14 +16,7 @@
 #include <cstring>
 #include <limits>
 
-// The elementwise float loops and the exp are built twice, for AVX2 and for the x86-64 baseline,
-// and the loader picks one per machine. Both versions do the same IEEE operations per element
-// (no contraction into fused multiply-add), so the choice changes speed only.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(ZKIT_NO_CLONES)
-#define ZKIT_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define ZKIT_CLONES
-#endif
+// The elementwise float loops and the exp are built for AVX2 and for the baseline (ZKitClones.h).
 
 namespace
 {

@@ -5,6 +5,7 @@
 
 #include "CabinetFilter.h"
 #include "CircuitDesigns.h"
+#include "DspTestSupport.h"
 #include "IronswayDesigns.h"
 #include "PedalHarness.h"
 #include "Waveshaper.h"

@@ -1,5 +1,6 @@
 #include "CircuitDesigns.h"
 #include "DspTestSupport.h"
+#include "GrindvaleDesigns.h"
 
 #include <gtest/gtest.h>
 

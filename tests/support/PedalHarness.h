@@ -1,12 +1,37 @@
-// Drives a pedal the way the shell does: its own scratch buffers (entry 0: 4n floats, entries 1..3:
-// 48n floats, n the prepared block size), a knob array of five and one switch.
+// Drives a distortion pedal the way the shell does: the scratch buffers the pedal asks for (sized
+// for the prepared block size), its five knobs and its switch. Used by the pedal tests and the
+// benchmarks.
 #pragma once
 
-#include "DspTestSupport.h"
+#include "DistortionPedal.h"
 #include "PedalProcessor.h"
+#include "ZKit.h"
 
 #include <algorithm>
 #include <vector>
+
+// The scratch buffers of a distortion pedal for a prepared block size, from the kit's allocator.
+struct PedalScratch
+{
+    explicit PedalScratch(int blockSize)
+    {
+        for (int i = 0; i < DistortionPedal::numScratchBuffers; ++i)
+        {
+            const int count = DistortionPedal::scratchSizeFactors[i] * blockSize;
+            pointers[i] = ippsMalloc_32f(count);
+            ippsZero_32f(pointers[i], count);
+        }
+    }
+    ~PedalScratch()
+    {
+        for (float* p : pointers)
+            ippsFree(p);
+    }
+    PedalScratch(const PedalScratch&) = delete;
+    PedalScratch& operator=(const PedalScratch&) = delete;
+
+    float* pointers[DistortionPedal::numScratchBuffers] = {};
+};
 
 struct PedalHarness
 {
@@ -48,7 +73,7 @@ struct PedalHarness
     PedalProcessor& pedal;
     double sampleRate;
     int blockSize;
-    float knobs[5] = { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
-    bool buttons[1] = { false };
-    dsptest::PedalScratch scratch;
+    float knobs[DistortionPedal::numKnobs] = { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
+    bool buttons[DistortionPedal::numSwitches] = { false };
+    PedalScratch scratch;
 };

@@ -1,6 +1,7 @@
 #include "GrindvaleProcessor.h"
 
 #include "CircuitDesigns.h"
+#include "GrindvaleDesigns.h"
 #include "Waveshaper.h"
 #include "ZKit.h"
 

@@ -3,6 +3,7 @@
 #include "AllocationCounter.h"
 #include "DspTestSupport.h"
 #include "GrindvaleProcessor.h"
+#include "PedalHarness.h"
 
 #include <gtest/gtest.h>
 

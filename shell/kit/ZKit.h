@@ -103,6 +103,14 @@ struct IppsIIRSeriesJob64f_32f
 };
 IppStatus ippsIIRSeriesBatch64f_32f(const IppsIIRSeriesJob64f_32f* jobs, int numJobs);
 
+namespace stompvault::kit
+{
+// True when ippsIIRSeriesBatch64f_32f runs these jobs together in one fused loop, the fast path;
+// false when the batch is refused or any job would run on its own (a layout with no fused loop,
+// or a mix of layouts the table lacks). Changes nothing; for tests and diagnostics.
+bool seriesBatchRunsFused(const IppsIIRSeriesJob64f_32f* jobs, int numJobs);
+} // namespace stompvault::kit
+
 // ---- IIR: double taps, double samples ----------------------------------------------------------
 IppStatus ippsIIRGetStateSize_64f(int order, int* size);
 IppStatus ippsIIRGetStateSize_BiQuad_64f(int numBiquads, int* size);

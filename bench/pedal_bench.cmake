@@ -1,5 +1,0 @@
-target_link_libraries(${name} PRIVATE stompvault_dsp)
-if(TARGET stompvault_ironsway)
-    target_link_libraries(${name} PRIVATE stompvault_ironsway)
-    target_compile_definitions(${name} PRIVATE PEDAL_BENCH_WITH_IRONSWAY=1)
-endif()
