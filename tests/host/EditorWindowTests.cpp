@@ -318,7 +318,7 @@ TEST_P(EditorWindowTest, OpensAndClosesAHundredTimesWhileAudioPlaysWithMovingMet
     EXPECT_EQ(probe.countWindows(), windowsBefore) << "windows left on the display";
     EXPECT_EQ(openFileDescriptors(), descriptorsAfterWarmUp);
     const auto growth = residentBytes() - residentAfterWarmUp;
-    EXPECT_LT(growth, 8 * 1024 * 1024) << "resident memory grew by " << growth << " bytes over "
+    EXPECT_LT(growth, 2 * 1024 * 1024) << "resident memory grew by " << growth << " bytes over "
                                        << rounds - warmUpRounds << " windows";
     EXPECT_GT(audio.blocksPlayed(), 100);
     EXPECT_TRUE(audio.allOutputFinite());
