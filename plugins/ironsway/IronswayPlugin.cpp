@@ -6,6 +6,6 @@
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    static const PluginConfiguration configuration = withEditor(ironswayConfiguration(), createDistortionEditor);
+    static const PluginConfiguration configuration = stompvault::withEditor(ironswayConfiguration(), stompvault::createDistortionEditor);
     return new ZelvoksAudioProcessor(configuration);
 }
