@@ -6,6 +6,7 @@
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    static const PluginConfiguration configuration = stompvault::withEditor(grindvaleConfiguration(), stompvault::createDistortionEditor);
+    static const PluginConfiguration configuration =
+        stompvault::withEditor(grindvaleConfiguration(), stompvault::createDistortionEditor);
     return new ZelvoksAudioProcessor(configuration);
 }

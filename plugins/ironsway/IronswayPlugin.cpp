@@ -6,6 +6,7 @@
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    static const PluginConfiguration configuration = stompvault::withEditor(ironswayConfiguration(), stompvault::createDistortionEditor);
+    static const PluginConfiguration configuration =
+        stompvault::withEditor(ironswayConfiguration(), stompvault::createDistortionEditor);
     return new ZelvoksAudioProcessor(configuration);
 }
