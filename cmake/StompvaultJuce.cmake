@@ -1,20 +1,44 @@
-# JUCE is compiled exactly once, into this static library, which every plug-in, test and tool
-# links. The plug-in targets themselves only compile their own sources and JUCE's thin VST3 client.
-add_library(stompvault_juce STATIC)
+# JUCE is compiled exactly once, into the static library stompvault_juce, which every plug-in, test
+# and tool links. The plug-in targets themselves only compile their own sources and JUCE's thin
+# VST3 client.
+#
+# A second build of the same tree (the sanitizer build) can link the archive a Release build made
+# instead of compiling JUCE again: set STOMPVAULT_JUCE_LIBRARY to that build's
+# libstompvault_juce.a. Code compiled against JUCE's headers then sees exactly the configuration
+# the archive was compiled with (the definitions below, NDEBUG in every build type but Debug), so
+# both agree on every class layout; the sanitizers work with an uninstrumented library.
+set(STOMPVAULT_JUCE_LIBRARY "" CACHE FILEPATH
+    "Prebuilt libstompvault_juce.a of a Release build of this tree to link instead of compiling JUCE")
 
-target_link_libraries(stompvault_juce
-    PRIVATE
-        juce::juce_audio_processors
-        juce::juce_audio_formats
-    PUBLIC
-        # Debian's JUCE decodes images with the system's libpng and libjpeg.
-        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
-        juce::juce_recommended_config_flags
-        juce::juce_recommended_warning_flags)
+set(_stompvault_juce_modules juce::juce_audio_processors juce::juce_audio_formats)
+
+# Clears the sources a JUCE module target and the modules it depends on hand to their users,
+# leaving their include folders, definitions and system libraries.
+function(stompvault_strip_juce_sources target)
+    get_target_property(aliased ${target} ALIASED_TARGET)
+    if(aliased)
+        set(target ${aliased})
+    endif()
+    get_property(done GLOBAL PROPERTY _stompvault_juce_stripped)
+    if(target IN_LIST done)
+        return()
+    endif()
+    set_property(GLOBAL APPEND PROPERTY _stompvault_juce_stripped ${target})
+    get_target_property(imported ${target} IMPORTED)
+    if(NOT imported)
+        set_property(TARGET ${target} PROPERTY INTERFACE_SOURCES "")
+    endif()
+    get_target_property(dependencies ${target} INTERFACE_LINK_LIBRARIES)
+    foreach(dependency IN LISTS dependencies)
+        if(TARGET ${dependency})
+            stompvault_strip_juce_sources(${dependency})
+        endif()
+    endforeach()
+endfunction()
 
 # The definitions below must be the same for JUCE's own code and for everything that includes its
-# headers (the VST3 client in particular), so they are public.
-target_compile_definitions(stompvault_juce PUBLIC
+# headers (the VST3 client in particular).
+set(_stompvault_juce_definitions
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
     JUCE_USE_FLAC=0
@@ -31,17 +55,53 @@ target_compile_definitions(stompvault_juce PUBLIC
     JUCE_STRICT_REFCOUNTEDPOINTER=1
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
-# Re-export what the JUCE module targets give their direct users (include paths, module
-# definitions), so that code linking this library sees the same configuration JUCE was built with.
-target_include_directories(stompvault_juce INTERFACE
-    $<TARGET_PROPERTY:stompvault_juce,INCLUDE_DIRECTORIES>)
-target_compile_definitions(stompvault_juce INTERFACE
-    $<TARGET_PROPERTY:stompvault_juce,COMPILE_DEFINITIONS>)
+set(_stompvault_juce_public
+    # Debian's JUCE decodes images with the system's libpng and libjpeg.
+    juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+    juce::juce_recommended_config_flags
+    juce::juce_recommended_warning_flags)
 
-set_target_properties(stompvault_juce PROPERTIES
-    POSITION_INDEPENDENT_CODE ON
-    CXX_VISIBILITY_PRESET hidden
-    VISIBILITY_INLINES_HIDDEN ON)
+if(NOT STOMPVAULT_JUCE_LIBRARY)
+    add_library(stompvault_juce STATIC)
 
-# JUCE's own sources are not ours to warn about.
-target_compile_options(stompvault_juce PRIVATE -w)
+    target_link_libraries(stompvault_juce
+        PRIVATE ${_stompvault_juce_modules}
+        PUBLIC ${_stompvault_juce_public})
+    target_compile_definitions(stompvault_juce PUBLIC ${_stompvault_juce_definitions})
+
+    # Re-export what the JUCE module targets give their direct users (include paths, module
+    # definitions), so that code linking this library sees the same configuration JUCE was built
+    # with.
+    target_include_directories(stompvault_juce INTERFACE
+        $<TARGET_PROPERTY:stompvault_juce,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(stompvault_juce INTERFACE
+        $<TARGET_PROPERTY:stompvault_juce,COMPILE_DEFINITIONS>)
+
+    set_target_properties(stompvault_juce PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+
+    # JUCE's own sources are not ours to warn about, nor to instrument: the sanitizers check our
+    # code, and a build that links this archive instead of compiling JUCE must get the same code.
+    target_compile_options(stompvault_juce PRIVATE -w)
+else()
+    if(NOT EXISTS "${STOMPVAULT_JUCE_LIBRARY}")
+        message(FATAL_ERROR "STOMPVAULT_JUCE_LIBRARY: ${STOMPVAULT_JUCE_LIBRARY} does not exist; "
+                            "build the target stompvault_juce of a Release build first")
+    endif()
+    if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+        message(FATAL_ERROR "STOMPVAULT_JUCE_LIBRARY: a Debug build sees JUCE's headers in debug mode; "
+                            "it cannot link JUCE compiled for Release")
+    endif()
+    # The module targets carry JUCE's sources along with their headers, definitions and system
+    # libraries; here everything but the sources is wanted.
+    foreach(module IN LISTS _stompvault_juce_modules)
+        stompvault_strip_juce_sources(${module})
+    endforeach()
+
+    add_library(stompvault_juce INTERFACE)
+    target_link_libraries(stompvault_juce INTERFACE
+        "${STOMPVAULT_JUCE_LIBRARY}" ${_stompvault_juce_modules} ${_stompvault_juce_public})
+    target_compile_definitions(stompvault_juce INTERFACE ${_stompvault_juce_definitions})
+endif()

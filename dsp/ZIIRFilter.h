@@ -78,10 +78,6 @@ public:
 private:
     friend struct FilterRunJobs; // turns runs into the kit's jobs (ZIIRFilter.cpp)
 
-// True when processFilterRuns would run all these runs in one of the kit's fused loops (its fast
-// path); false when any filter would run on its own. Runs nothing. For tests and diagnostics.
-bool filterRunsRunFused(const FilterRun* runs, int numRuns);
-
     ZIIRFilter* filters[maxFilters] = {};
     IppsIIRState64f_32f* states[maxFilters] = {};
     int numFilters = 0;

@@ -7,15 +7,18 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/packages.sh"
 stompvault_install_packages
 
-jobs=$(nproc)
+jobs=${STOMPVAULT_JOBS:-$(nproc)} # parallel jobs; on a shared machine set fewer
 release="$root/build/release"
 sanitize="$root/build/sanitize"
 
 cmake -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$release" -j"$jobs"
 
+# The sanitizer build instruments our code and links the JUCE library the Release build compiled
+# (JUCE is not ours to check, and compiling it again would cost a third of the run).
 cmake -S "$root" -B "$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
-      -DSTOMPVAULT_SANITIZE=ON -DSTOMPVAULT_PLUGINS=OFF -DSTOMPVAULT_BENCH=OFF
+      -DSTOMPVAULT_SANITIZE=ON -DSTOMPVAULT_PLUGINS=OFF -DSTOMPVAULT_BENCH=OFF \
+      -DSTOMPVAULT_JUCE_LIBRARY="$release/libstompvault_juce.a"
 cmake --build "$sanitize" -j"$jobs"
 
 echo "== Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
