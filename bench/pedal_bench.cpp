@@ -21,6 +21,8 @@
 #include <xmmintrin.h>
 #include <pmmintrin.h>
 
+using namespace stompvault;
+
 namespace
 {
 constexpr double sampleRate = 48000.0;

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace stompvault;
+
 namespace
 {
 constexpr double sampleRate = 48000.0;

@@ -2,10 +2,12 @@
 
 CabinetFilter::CabinetFilter()
 {
-    makeIIRFilter(highPass, 1, true);
-    makeIIRFilter(lowPass, 2, true);
+    stompvault::makeIIRFilter(highPass, 1, true);
+    stompvault::makeIIRFilter(lowPass, 2, true);
 }
 
+namespace stompvault
+{
 // Row by row: each variant's two sections (E, F, M, L); F is 0 throughout.
 const CabinetVariant cabinetVariants[numCabinetVariants] = {
     {{1.064383e-9, 0.0, 2.230728e-9, 1.494373e-5}, {2.208027e-10, 0.0, 3.293486e-9, 8.643646e-5}},
@@ -87,3 +89,4 @@ void designCabinetLowPass(CabinetFilter& cabinet, double sampleRate, float table
     const auto taps = cabinetLowPassTaps(sampleRate, tablePosition);
     cabinet.lowPass->setCoefficients(taps.data());
 }
+} // namespace stompvault

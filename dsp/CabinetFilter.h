@@ -17,6 +17,8 @@ public:
     std::unique_ptr<ZIIRFilter> lowPass;  // two biquad sections
 };
 
+namespace stompvault
+{
 // One analog section (E s^2 + F s + 1)/(M s^2 + L s + 1).
 struct CabinetSection
 {
@@ -40,3 +42,4 @@ std::array<double, 12> cabinetLowPassTaps(double sampleRate, float tablePosition
 
 void designCabinetHighPass(CabinetFilter& cabinet, double sampleRate);
 void designCabinetLowPass(CabinetFilter& cabinet, double sampleRate, float tablePosition);
+} // namespace stompvault

@@ -1,5 +1,7 @@
 #include "CircuitDesigns.h"
 
+namespace stompvault
+{
 float potentiometerTaper(float v)
 {
     return 1.0868f * v * v * v - 0.5092f * v * v + 0.4224f * v;
@@ -98,3 +100,4 @@ void designAntiAliasFilter(ZIIRFilter& filter, double rate, int gain)
     const auto taps = antiAliasTaps(rate, gain);
     filter.setCoefficients(taps.data());
 }
+} // namespace stompvault

@@ -15,6 +15,8 @@
 
 #include <array>
 
+namespace stompvault
+{
 // Audio-taper potentiometer law, in float: 1.0868 v^3 - 0.5092 v^2 + 0.4224 v. 0 at 0, 1 at 1.
 // Does not clamp.
 float potentiometerTaper(float v);
@@ -97,3 +99,4 @@ std::array<double, 2 * (N + 1)> bilinearTaps(const std::array<double, N + 1>& nu
     }
     return taps;
 }
+} // namespace stompvault

@@ -2,6 +2,8 @@
 
 #include "ZKit.h"
 
+namespace stompvault
+{
 namespace
 {
 bool watchedKnobsChanged(WatchedKnobs knobs, const float* sliders, const float* currentSliders)
@@ -100,3 +102,4 @@ int crossfadeLengthFor(double sampleRate)
         multiple = ratio >= 3.0 ? 3 : 2;
     return multiple * 8000;
 }
+} // namespace stompvault

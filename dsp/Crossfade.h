@@ -70,6 +70,8 @@ private:
     void (*call)(const void*, ZIIRFilter&, double, const float*) = nullptr;
 };
 
+namespace stompvault
+{
 // Runs one block (base rate, in place) through a filter pair, starting, advancing, pausing or
 // finishing its fade. A watched knob that differs from currentSliders (exact comparison; NaN
 // differs) makes the block "changed"; a fade starts on the first changed block and advances only
@@ -90,3 +92,4 @@ void cancelFade(CrossfadeState& fade);
 
 // clamp(trunc(sampleRate / 44100), 1, 4) x 8000 samples.
 int crossfadeLengthFor(double sampleRate);
+} // namespace stompvault

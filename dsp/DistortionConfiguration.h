@@ -5,6 +5,8 @@
 #include "DistortionPedal.h"
 #include "ZelvoksConfiguration.h"
 
+namespace stompvault
+{
 constexpr PluginConfiguration makeDistortionConfiguration(const char* productName, const char* productTitle,
                                                           std::unique_ptr<PedalProcessor> (*createPedal)())
 {
@@ -27,3 +29,4 @@ constexpr PluginConfiguration makeDistortionConfiguration(const char* productNam
         configuration.scratchSizeFactors[i] = DistortionPedal::scratchSizeFactors[i];
     return configuration;
 }
+} // namespace stompvault

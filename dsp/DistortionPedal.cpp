@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+using namespace stompvault;
+
 namespace
 {
 // Truncates a double towards zero when it fits an int; otherwise (out of range, NaN) fallback.
@@ -26,6 +28,8 @@ constexpr int coreRunLength = 384;
 
 // ---- shared block operations ---------------------------------------------------------------------
 
+namespace stompvault
+{
 int oversamplingFactorFor(double sampleRate, bool highQuality)
 {
     const int factor = truncatedOr((highQuality ? 600000.0 : 300000.0) / sampleRate, 1);
@@ -55,6 +59,7 @@ void applyLevel(float* samples, int numSamples, float level, float& currentLevel
     ippsMul_32f_I(ramp, samples, numSamples);
     currentLevel = level;
 }
+} // namespace stompvault
 
 // ---- the shared pedal ------------------------------------------------------------------------------
 

@@ -17,6 +17,8 @@
 
 // ---- shared block operations ---------------------------------------------------------------------
 
+namespace stompvault
+{
 // (highQuality ? 600000 : 300000) / sampleRate, truncated and clamped to 1..12; a quotient outside
 // the int range (sample rate 0, NaN) gives 1.
 int oversamplingFactorFor(double sampleRate, bool highQuality);
@@ -28,6 +30,7 @@ int warmUpBlockCount(double sampleRate, int blockSize);
 // ramps linearly from the old gain (one step short of the new one, which the next block applies in
 // full) and currentLevel takes the new value. ramp holds numSamples floats.
 void applyLevel(float* samples, int numSamples, float level, float& currentLevel, float* ramp);
+} // namespace stompvault
 
 // ---- the shared pedal ------------------------------------------------------------------------------
 

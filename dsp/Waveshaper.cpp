@@ -2,6 +2,8 @@
 
 #include "ZKit.h"
 
+namespace stompvault
+{
 // The curve is defined as the sequence of vector steps
 //   t1 = clip(a2 x); t1 = exp(t1); t1 = a1 t1; t1 = t1 + a3        (numerator)
 //   t2 = clip(a4 x); t2 = exp(t2); t2 = t2 + a5                    (denominator)
@@ -15,3 +17,4 @@ void waveshaperStage(float* samples, int numSamples, float a1, float a2, float a
         return;
     ippsExpRatio_32f_I(samples, numSamples, a1, a2, a3, a4, a5, a6, waveshaperExponentLimit);
 }
+} // namespace stompvault

@@ -4,8 +4,11 @@
 // coefficients.
 #pragma once
 
+namespace stompvault
+{
 // In place on numSamples samples; nothing when numSamples <= 0 or samples is null.
 void waveshaperStage(float* samples, int numSamples, float a1, float a2, float a3, float a4, float a5, float a6);
 
 // The exponent clamp: keeps exp() finite for any finite input.
 constexpr float waveshaperExponentLimit = 70.0f;
+} // namespace stompvault

@@ -85,12 +85,15 @@ void ZIIRFilter_IPP::getDelayLine(double* delayLine)
         ippsIIRGetDlyLine64f_32f(context->iirState, delayLine);
 }
 
+namespace stompvault
+{
 void makeIIRFilter(std::unique_ptr<ZIIRFilter>& slot, int orderOrSections, bool biquad)
 {
     std::unique_ptr<ZIIRFilter> previous = std::move(slot);
     slot = std::make_unique<ZIIRFilter_IPP>(orderOrSections, biquad);
     previous.reset();
 }
+} // namespace stompvault
 
 void FilterSeries::assign(ZIIRFilter* const* list, int count)
 {
@@ -146,6 +149,8 @@ struct FilterRunJobs
     }
 };
 
+namespace stompvault
+{
 void processFilterRuns(const FilterRun* runs, int numRuns)
 {
     IppsIIRSeriesJob64f_32f jobs[FilterRunJobs::maxJobs];
@@ -161,3 +166,4 @@ bool filterRunsRunFused(const FilterRun* runs, int numRuns)
     const int numJobs = FilterRunJobs::collect(runs, numRuns, jobs, [&allTogether](const FilterRun&) { allTogether = false; });
     return allTogether && stompvault::kit::seriesBatchRunsFused(jobs, numJobs);
 }
+} // namespace stompvault

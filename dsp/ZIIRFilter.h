@@ -58,8 +58,11 @@ private:
     std::unique_ptr<IIRFilterContext> context;
 };
 
+namespace stompvault
+{
 // Builds a new float filter into slot, then destroys the one slot held before.
 void makeIIRFilter(std::unique_ptr<ZIIRFilter>& slot, int orderOrSections, bool biquad);
+} // namespace stompvault
 
 // ---- several filters in one pass ------------------------------------------------------------------
 
@@ -93,6 +96,8 @@ struct FilterRun
     int numSamples;
 };
 
+namespace stompvault
+{
 // The results of processInPlace filter by filter, run by run, with the kit's filters of all runs in
 // one pass. No two runs may share a filter or a sample.
 void processFilterRuns(const FilterRun* runs, int numRuns);
@@ -100,3 +105,4 @@ void processFilterRuns(const FilterRun* runs, int numRuns);
 // True when processFilterRuns would run all these runs in one of the kit's fused loops (its fast
 // path); false when any filter would run on its own. Runs nothing. For tests and diagnostics.
 bool filterRunsRunFused(const FilterRun* runs, int numRuns);
+} // namespace stompvault

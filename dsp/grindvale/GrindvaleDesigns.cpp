@@ -3,6 +3,8 @@
 
 #include "CircuitDesigns.h"
 
+using namespace stompvault;
+
 namespace grindvale
 {
 std::array<double, 4> inputFilterTaps(double sampleRate)

@@ -5,6 +5,8 @@
 #include "Waveshaper.h"
 #include "ZKit.h"
 
+using namespace stompvault;
+
 namespace
 {
 constexpr float inputBias = 0.0174f;

@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 
+using namespace stompvault;
+
 namespace ironsway
 {
 namespace

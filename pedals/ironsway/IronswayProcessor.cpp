@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 
+using namespace stompvault;
+
 namespace
 {
 

@@ -4,6 +4,8 @@
 #include "DistortionConfiguration.h"
 #include "GrindvaleProcessor.h"
 
+namespace stompvault
+{
 const PluginConfiguration& grindvaleConfiguration()
 {
     static const PluginConfiguration configuration = makeDistortionConfiguration(
@@ -11,3 +13,4 @@ const PluginConfiguration& grindvaleConfiguration()
         [] { return std::unique_ptr<PedalProcessor>(std::make_unique<GrindvaleProcessor>()); });
     return configuration;
 }
+} // namespace stompvault

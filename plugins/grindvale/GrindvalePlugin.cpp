@@ -7,6 +7,6 @@
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     static const PluginConfiguration configuration =
-        stompvault::withEditor(grindvaleConfiguration(), stompvault::createDistortionEditor);
+        stompvault::withEditor(stompvault::grindvaleConfiguration(), stompvault::createDistortionEditor);
     return new ZelvoksAudioProcessor(configuration);
 }

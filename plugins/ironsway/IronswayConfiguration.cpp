@@ -4,6 +4,8 @@
 #include "DistortionConfiguration.h"
 #include "IronswayProcessor.h"
 
+namespace stompvault
+{
 const PluginConfiguration& ironswayConfiguration()
 {
     static const PluginConfiguration configuration = makeDistortionConfiguration(
@@ -11,3 +13,4 @@ const PluginConfiguration& ironswayConfiguration()
         [] { return std::unique_ptr<PedalProcessor>(std::make_unique<IronswayProcessor>()); });
     return configuration;
 }
+} // namespace stompvault

@@ -7,6 +7,6 @@
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     static const PluginConfiguration configuration =
-        stompvault::withEditor(ironswayConfiguration(), stompvault::createDistortionEditor);
+        stompvault::withEditor(stompvault::ironswayConfiguration(), stompvault::createDistortionEditor);
     return new ZelvoksAudioProcessor(configuration);
 }

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace stompvault;
+
 using namespace dsptest;
 
 TEST(CabinetHighPass, StatedResponse)

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace stompvault;
+
 using namespace dsptest;
 
 namespace

@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+using namespace stompvault;
+
 using namespace dsptest;
 
 namespace

@@ -10,6 +10,8 @@
 #include <limits>
 #include <vector>
 
+using namespace stompvault;
+
 using namespace dsptest;
 
 namespace

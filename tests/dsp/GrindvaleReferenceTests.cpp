@@ -14,6 +14,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace stompvault;
+
 using namespace dsptest;
 
 namespace

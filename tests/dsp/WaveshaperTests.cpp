@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace stompvault;
+
 using namespace dsptest;
 
 namespace

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+using namespace stompvault;
+
 namespace
 {
 struct Case

@@ -14,7 +14,7 @@
 
 inline const PluginConfiguration& distortionTestConfiguration()
 {
-    static const PluginConfiguration configuration = makeDistortionConfiguration(
+    static const PluginConfiguration configuration = stompvault::makeDistortionConfiguration(
         "TestDistortion", "Test - Distortion",
         []
         {

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 
+using namespace stompvault;
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
