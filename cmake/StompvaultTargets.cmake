@@ -83,6 +83,24 @@ function(stompvault_add_plugin)
             DESTINATION . USE_SOURCE_PERMISSIONS)
 endfunction()
 
+# Makes <target> depend on every bundle stompvault_add_plugin made and tells it where they are: the
+# definition STOMPVAULT_BUNDLES lists "Name=path" entries separated by commas (read through
+# tests/support/BuiltBundles.h). Stops the configure step when no plug-in was added.
+#   stompvault_use_built_bundles(<target>)
+function(stompvault_use_built_bundles target)
+    get_property(plugins GLOBAL PROPERTY STOMPVAULT_PLUGIN_NAMES)
+    if(NOT plugins)
+        message(FATAL_ERROR "${target}: no plug-in was added")
+    endif()
+    set(bundles "")
+    foreach(plugin IN LISTS plugins)
+        add_dependencies(${target} ${plugin}_VST3)
+        list(APPEND bundles "${plugin}=$<GENEX_EVAL:$<TARGET_PROPERTY:${plugin}_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+    endforeach()
+    string(REPLACE ";" "," bundles "${bundles}")
+    target_compile_definitions(${target} PRIVATE "STOMPVAULT_BUNDLES=\"${bundles}\"")
+endfunction()
+
 # A test program: GoogleTest sources with the shared test support, registered with CTest.
 #   stompvault_add_test_program(<name> SOURCES <files...> LIBRARIES <targets...> [LABEL <label>])
 # LABEL defaults to "unit" (the programs the sanitizer build runs too).

@@ -2,10 +2,12 @@
 // saves what the display shows, as a user would see it: the board as it opens, the info overlay
 // after a click on the info button, and a knob's tooltip after switching tooltips on and hovering.
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" editor_shots --out DIR [--colours N] BUNDLE.vst3...
+//   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" editor_shots --out DIR [--colours N] [BUNDLE.vst3...]
 //
+// Without bundles it takes every plug-in bundle the build made beside it.
 // Writes DIR/<plug-in>-board.png, -info.png and -tooltip.png as small palette PNGs of at most N
 // colours (default 128).
+#include "BuiltBundles.h"
 #include "DisplayProbe.h"
 #include "HostedEditor.h"
 #include "MessageLoop.h"
@@ -120,11 +122,14 @@ int main(int argc, char** argv)
         else
             bundles.add(juce::File::getCurrentWorkingDirectory().getChildFile(argument).getFullPathName());
     }
-    if (outputFolder == juce::File() || bundles.isEmpty())
+    if (outputFolder == juce::File())
     {
-        std::fprintf(stderr, "usage: editor_shots --out DIR [--colours N] BUNDLE.vst3...\n");
+        std::fprintf(stderr, "usage: editor_shots --out DIR [--colours N] [BUNDLE.vst3...]\n");
         return 2;
     }
+    if (bundles.isEmpty())
+        for (const auto& [name, path] : builtBundles())
+            bundles.add(path);
     if (! outputFolder.createDirectory())
     {
         std::fprintf(stderr, "Cannot create %s\n", outputFolder.getFullPathName().toRawUTF8());
