@@ -249,11 +249,13 @@ TEST_P(EditorWindowTest, WindowShowsTheBoardTheInfoOverlayAndATooltip)
     waitMilliseconds(overlayDelay);
     probe.click(at(board::closeButton));
     waitMilliseconds(overlayDelay);
-    probe.moveTo(at(board::gainKnob) - juce::Point<int>(8, 8));
+    probe.moveTo(at(bareBoard[2].getCentre())); // nothing there has a tooltip
     const auto reopened = probe.captureWhenSteady(area, steadyTimeout);
     ASSERT_TRUE(reopened.isValid());
     EXPECT_GT(agreement(reopened, closed, reopened.getBounds(), {}, 0), 0.999);
 
+    probe.moveTo(at(board::gainKnob) - juce::Point<int>(8, 8));
+    waitMilliseconds(100);
     probe.moveTo(at(board::gainKnob));
     waitMilliseconds(tooltipRest);
     const auto tooltip = probe.captureWhenSteady(area, steadyTimeout);
