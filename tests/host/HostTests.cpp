@@ -1,4 +1,5 @@
 // Loads each built plug-in bundle through JUCE's VST3 hosting, the way a DAW scans and runs it.
+#include "BuiltBundles.h"
 #include "JuceTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +12,6 @@
 namespace
 {
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new JuceEnvironment());
-
-std::map<std::string, std::string> builtBundles()
-{
-    std::map<std::string, std::string> bundles;
-    for (const auto& entry : juce::StringArray::fromTokens(STOMPVAULT_BUNDLES, ",", ""))
-        bundles[entry.upToFirstOccurrenceOf("=", false, false).toStdString()] =
-            entry.fromFirstOccurrenceOf("=", false, false).toStdString();
-    return bundles;
-}
 
 struct ExpectedParameter
 {
@@ -246,14 +238,6 @@ TEST_P(HostTest, InstancesComeAndGoCleanly)
         render(*a, 44100.0, 128, 1024);
         a->releaseResources();
     }
-}
-
-std::vector<std::string> builtPlugins()
-{
-    std::vector<std::string> names;
-    for (const auto& entry : builtBundles())
-        names.push_back(entry.first);
-    return names;
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, HostTest, ::testing::ValuesIn(builtPlugins()),
