@@ -57,8 +57,8 @@ bool isPlausibleStateText(const char* text, std::size_t length)
 
     const auto* s = reinterpret_cast<const unsigned char*>(text);
 
-    enum class Place { text, tag, quoted };
-    Place place = Place::text;
+    enum class Place { outside, tag, quoted };
+    Place place = Place::outside;
     unsigned char quote = 0;
     int depth = 0;
 
@@ -79,7 +79,7 @@ bool isPlausibleStateText(const char* text, std::size_t length)
         const unsigned char next = i + 1 < length ? s[i + 1] : 0;
         switch (place)
         {
-            case Place::text:
+            case Place::outside:
                 if (c == '>')
                     return false;
                 if (c == '<')
@@ -108,11 +108,11 @@ bool isPlausibleStateText(const char* text, std::size_t length)
                 else if (c == '/' && next == '>')
                 {
                     depth = depth > 0 ? depth - 1 : 0;
-                    place = Place::text;
+                    place = Place::outside;
                     ++i;
                 }
                 else if (c == '>')
-                    place = Place::text;
+                    place = Place::outside;
                 break;
 
             case Place::quoted:
