@@ -3,6 +3,7 @@
 #include "ZKit.h"
 #include "ZelvoksStateScreen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -52,10 +53,10 @@ std::unique_ptr<juce::XmlElement> xmlFromStateChunk(const void* data, int sizeIn
         return nullptr;
 
     // The parser sees the text up to its first zero byte (the chunk's terminating one when the
-    // length field reaches past it).
+    // length field reaches past it). Beyond the longest plausible text nothing needs looking at.
     const auto* text = static_cast<const char*>(data) + stateChunkHeaderBytes;
     auto length = static_cast<size_t>(juce::jmin(sizeInBytes - stateChunkHeaderBytes, textLength));
-    if (const auto* zero = static_cast<const char*>(std::memchr(text, 0, length)))
+    if (const auto* zero = static_cast<const char*>(std::memchr(text, 0, std::min(length, maxStateTextBytes + 1))))
         length = static_cast<size_t>(zero - text);
 
     if (length == 0 || ! isPlausibleStateText(text, length))
