@@ -56,10 +56,11 @@ std::unique_ptr<juce::XmlElement> xmlFromStateChunk(const void* data, int sizeIn
     // length field reaches past it). Beyond the longest plausible text nothing needs looking at.
     const auto* text = static_cast<const char*>(data) + stateChunkHeaderBytes;
     auto length = static_cast<size_t>(juce::jmin(sizeInBytes - stateChunkHeaderBytes, textLength));
-    if (const auto* zero = static_cast<const char*>(std::memchr(text, 0, std::min(length, maxStateTextBytes + 1))))
+    const auto searched = std::min(length, stompvault::maxStateTextBytes + 1);
+    if (const auto* zero = static_cast<const char*>(std::memchr(text, 0, searched)))
         length = static_cast<size_t>(zero - text);
 
-    if (length == 0 || ! isPlausibleStateText(text, length))
+    if (length == 0 || ! stompvault::isPlausibleStateText(text, length))
         return nullptr;
 
     return juce::parseXML(juce::String::fromUTF8(text, static_cast<int>(length)));

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace stompvault
+{
 namespace
 {
 // Length of the well-formed UTF-8 sequence at s[0..remaining), or 0 if it is not one.
@@ -126,3 +128,4 @@ bool isPlausibleStateText(const char* text, std::size_t length)
     }
     return true;
 }
+} // namespace stompvault

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+namespace stompvault
+{
 // The longest state text accepted; the plug-ins write well under 1 KiB.
 constexpr std::size_t maxStateTextBytes = 64 * 1024;
 
@@ -19,3 +21,4 @@ constexpr int maxStateTextDepth = 8;
 // inside an attribute value or '>' outside a tag (the writer escapes both); elements nested at
 // most maxStateTextDepth deep. A text that passes may still fail to parse.
 bool isPlausibleStateText(const char* text, std::size_t length);
+} // namespace stompvault

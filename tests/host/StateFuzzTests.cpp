@@ -100,9 +100,10 @@ SplitChunk split(const Bytes& component)
 {
     if (component.size() < 8)
         return { component, {} };
-    const std::uint32_t length = component[4] | (component[5] << 8) | (component[6] << 16) | ((std::uint32_t) component[7] << 24);
-    const size_t end = std::min(component.size(), (size_t) length + 9);
-    return { Bytes(component.begin(), component.begin() + (long) end), Bytes(component.begin() + (long) end, component.end()) };
+    const std::uint32_t length =
+        component[4] | (component[5] << 8) | (component[6] << 16) | ((std::uint32_t) component[7] << 24);
+    const auto end = component.begin() + (long) std::min(component.size(), (size_t) length + 9);
+    return { Bytes(component.begin(), end), Bytes(end, component.end()) };
 }
 
 Bytes pluginChunkFromText(const std::string& text)

@@ -6,6 +6,8 @@
 
 #include <string>
 
+using namespace stompvault;
+
 namespace
 {
 const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
@@ -36,7 +38,11 @@ TEST(StateScreen, TheFormatsOwnTextsPass)
         declaration + "<A t='&lt;&gt;&amp;&quot; \xc3\xbc \xe2\x82\xac \xf0\x9f\x8e\xb8'>text</A>",
         declaration + nested(maxStateTextDepth),
         // Closed elements do not add up: many siblings, each shallow.
-        declaration + "<a>" + [] { std::string s; for (int i = 0; i < 1000; ++i) s += nested(3, "b"); return s; }() + "</a>",
+        declaration + "<a>" + [] {
+            std::string s;
+            for (int i = 0; i < 1000; ++i)
+                s += nested(3, "b");
+            return s; }() + "</a>",
         "<ZelvoksState/>",
         "",
     };
