@@ -12,15 +12,17 @@ namespace
 {
 const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
 
+std::string repeated(const std::string& text, int count)
+{
+    std::string result;
+    for (int i = 0; i < count; ++i)
+        result += text;
+    return result;
+}
+
 std::string nested(int depth, const std::string& tag = "a")
 {
-    std::string open, close;
-    for (int i = 0; i < depth; ++i)
-    {
-        open += "<" + tag + ">";
-        close += "</" + tag + ">";
-    }
-    return open + close;
+    return repeated("<" + tag + ">", depth) + repeated("</" + tag + ">", depth);
 }
 
 bool plausible(const std::string& text)
@@ -38,11 +40,7 @@ TEST(StateScreen, TheFormatsOwnTextsPass)
         declaration + "<A t='&lt;&gt;&amp;&quot; \xc3\xbc \xe2\x82\xac \xf0\x9f\x8e\xb8'>text</A>",
         declaration + nested(maxStateTextDepth),
         // Closed elements do not add up: many siblings, each shallow.
-        declaration + "<a>" + [] {
-            std::string s;
-            for (int i = 0; i < 1000; ++i)
-                s += nested(3, "b");
-            return s; }() + "</a>",
+        declaration + "<a>" + repeated(nested(3, "b"), 1000) + "</a>",
         "<ZelvoksState/>",
         "",
     };
@@ -55,18 +53,9 @@ TEST(StateScreen, WhatTheFormatCanNeverBeIsRefused)
     const std::pair<const char*, std::string> cases[] = {
         { "one level too deep", declaration + nested(maxStateTextDepth + 1) },
         { "very deep", declaration + nested(100000) },
-        { "deep behind self-closing lookalikes in values", declaration + [] {
-              std::string s;
-              for (int i = 0; i < 50; ++i) s += "<a x=\"/>\">";
-              return s; }() },
-        { "deep behind closing lookalikes in text", declaration + [] {
-              std::string s;
-              for (int i = 0; i < 50; ++i) s += "<a>/>";
-              return s; }() },
-        { "deep behind empty closing tags", declaration + [] {
-              std::string s;
-              for (int i = 0; i < 50; ++i) s += "<a><a></>";
-              return s; }() },
+        { "deep behind self-closing lookalikes in values", declaration + repeated("<a x=\"/>\">", 50) },
+        { "deep behind closing lookalikes in text", declaration + repeated("<a>/>", 50) },
+        { "deep behind empty closing tags", declaration + repeated("<a><a></>", 50) },
         { "too long", declaration + "<a b=\"" + std::string(maxStateTextBytes, 'x') + "\"/>" },
         { "cut sequence at the end", declaration + "<a/>\xf0" },
         { "cut sequence inside", declaration + "<a b=\"\xe2\x82\"/>" },
