@@ -37,19 +37,22 @@ function(stompvault_use_patched_vst3_client)
     set(copy_root "${STOMPVAULT_PATCHED_JUCE_ROOT}")
     set(copy "${copy_root}/juce_audio_plugin_client")
 
-    # Fresh copies on every configure; line ends are made plain so that the patches stay plain text.
-    file(REMOVE_RECURSE "${copy_root}")
+    # Fresh copies are patched on every configure in a staging folder; line ends are made plain so
+    # that the patches stay plain text. Only copies whose text changed replace the ones the build
+    # uses, so that configuring again does not recompile the client.
+    set(staging_root "${CMAKE_BINARY_DIR}/juce-patching")
+    file(REMOVE_RECURSE "${staging_root}")
     foreach(file IN LISTS STOMPVAULT_JUCE_CLIENT_COPIED_FILES)
         file(READ "${original}/${file}" text)
         string(REPLACE "\r\n" "\n" text "${text}")
-        file(WRITE "${copy}/${file}" "${text}")
+        file(WRITE "${staging_root}/juce_audio_plugin_client/${file}" "${text}")
         set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}/${file}")
     endforeach()
 
     foreach(patch_file IN LISTS STOMPVAULT_JUCE_CLIENT_PATCHES)
         execute_process(
             COMMAND "${STOMPVAULT_PATCH_PROGRAM}" -p1 --forward --batch --fuzz=0 --no-backup-if-mismatch
-                    -d "${copy_root}" -i "${patch_file}"
+                    -d "${staging_root}" -i "${patch_file}"
             RESULT_VARIABLE result
             OUTPUT_VARIABLE output
             ERROR_VARIABLE output)
@@ -57,6 +60,10 @@ function(stompvault_use_patched_vst3_client)
             message(FATAL_ERROR "The JUCE patch ${patch_file} no longer applies to ${original}:\n${output}")
         endif()
         set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${patch_file}")
+    endforeach()
+
+    foreach(file IN LISTS STOMPVAULT_JUCE_CLIENT_COPIED_FILES)
+        configure_file("${staging_root}/juce_audio_plugin_client/${file}" "${copy}/${file}" COPYONLY)
     endforeach()
 
     # juce_add_plugin adds the client's sources to every VST3 target through this interface
