@@ -37,7 +37,9 @@ function(stompvault_strip_juce_sources target)
 endfunction()
 
 # The definitions below must be the same for JUCE's own code and for everything that includes its
-# headers (the VST3 client in particular).
+# headers (the VST3 client in particular). JUCE_VST3_CAN_REPLACE_VST2=0 keeps the client's reading
+# of VST2 banks and presets out: the plug-ins never had a VST2 version, and that reading trusts the
+# sizes in the bank headers.
 set(_stompvault_juce_definitions
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0

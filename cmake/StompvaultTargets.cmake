@@ -1,6 +1,8 @@
 # The three kinds of target the project is made of, one helper each. Every list is explicit: a
 # source or library that is missing or misspelt stops the configure step.
 
+include(${CMAKE_CURRENT_LIST_DIR}/JucePatches.cmake)
+
 # A pedal library: plain C++ signal code on the kit (no JUCE), optimised for speed. Used for the
 # kit itself, the filter object, the shared distortion parts and each pedal's own circuit.
 #   stompvault_add_pedal_library(<name> SOURCES <files...> [LIBRARIES <targets...>])
@@ -20,7 +22,7 @@ endfunction()
 # A plug-in: its configuration (the shell set up with its pedal) as the library <name>_Configuration,
 # which tests, benchmarks and tools can link to run the whole plug-in, and, when STOMPVAULT_PLUGINS
 # is on, the VST3 bundle <name>_VST3 built from the entry file, the configuration, the shell, JUCE
-# and the plug-in's artwork. The bundle exports nothing but the module entry points and installs
+# (its VST3 client patched) and the plug-in's artwork. The bundle exports nothing but the module entry points and installs
 # into CMAKE_INSTALL_PREFIX (~/.vst3 by default), replacing an older copy.
 #   stompvault_add_plugin(NAME <name> PLUGIN_CODE <four letters> ENTRY <file>
 #                         CONFIGURATION_SOURCES <files...> LIBRARIES <targets...> ART <target>)
@@ -43,6 +45,9 @@ function(stompvault_add_plugin)
     if(NOT STOMPVAULT_PLUGINS)
         return()
     endif()
+
+    # JUCE's VST3 client with the project's mends (cmake/JucePatches.cmake).
+    stompvault_use_patched_vst3_client()
 
     juce_add_plugin(${name}
         PRODUCT_NAME "${name}"
@@ -85,7 +90,7 @@ endfunction()
 
 # Makes <target> depend on every bundle stompvault_add_plugin made and tells it where they are: the
 # definition STOMPVAULT_BUNDLES lists "Name=path" entries separated by commas (read through
-# tests/support/BuiltBundles.h). Stops the configure step when no plug-in was added.
+# tests/host/BuiltBundles.h). Stops the configure step when no plug-in was added.
 #   stompvault_use_built_bundles(<target>)
 function(stompvault_use_built_bundles target)
     get_property(plugins GLOBAL PROPERTY STOMPVAULT_PLUGIN_NAMES)

@@ -1,10 +1,15 @@
 #include "ZelvoksAudioProcessor.h"
 
 #include "ZKit.h"
+#include "ZelvoksStateScreen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <map>
+#include <optional>
 
 const juce::String inputLevelParameterID { "inlevel" };
 const juce::String outputLevelParameterID { "outlevel" };
@@ -25,6 +30,53 @@ std::atomic<int> currentWrapperType { juce::AudioProcessor::wrapperType_Undefine
 namespace
 {
 constexpr int parameterVersionHint = 1;
+
+// The names the parameter tree gives its entries.
+const juce::Identifier parameterEntryTag { "PARAM" };
+const juce::Identifier parameterIdProperty { "id" };
+const juce::Identifier parameterValueProperty { "value" };
+
+// The magic number at the start of the framework's binary XML chunks ("VC2!").
+constexpr juce::uint32 stateChunkMagic = 0x21324356;
+constexpr int stateChunkHeaderBytes = 8;
+
+// The XML of a state chunk, decoded as the framework's getXmlFromBinary does, but only when its
+// text passes the screening first; null when there is none.
+std::unique_ptr<juce::XmlElement> xmlFromStateChunk(const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= stateChunkHeaderBytes
+        || juce::ByteOrder::littleEndianInt(data) != stateChunkMagic)
+        return nullptr;
+
+    const auto textLength = static_cast<int>(juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4)));
+    if (textLength <= 0)
+        return nullptr;
+
+    // The parser sees the text up to its first zero byte (the chunk's terminating one when the
+    // length field reaches past it). Beyond the longest plausible text nothing needs looking at.
+    const auto* text = static_cast<const char*>(data) + stateChunkHeaderBytes;
+    auto length = static_cast<size_t>(juce::jmin(sizeInBytes - stateChunkHeaderBytes, textLength));
+    const auto searched = std::min(length, stompvault::maxStateTextBytes + 1);
+    if (const auto* zero = static_cast<const char*>(std::memchr(text, 0, searched)))
+        length = static_cast<size_t>(zero - text);
+
+    if (length == 0 || ! stompvault::isPlausibleStateText(text, length))
+        return nullptr;
+
+    return juce::parseXML(juce::String::fromUTF8(text, static_cast<int>(length)));
+}
+
+// The number a stored value's text holds, if it is nothing but a finite number.
+std::optional<double> finiteNumber(const juce::var& stored)
+{
+    const auto text = stored.toString().trim();
+    auto p = text.getCharPointer();
+    const auto start = p;
+    const double number = juce::CharacterFunctions::readDoubleValue(p);
+    if (p == start || ! p.isEmpty() || ! std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
 
 std::unique_ptr<juce::RangedAudioParameter> makeLevelParameter(const juce::String& id, const juce::String& name)
 {
@@ -383,14 +435,55 @@ void ZelvoksAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
 }
 
 //==================================================================================================
+juce::ValueTree ZelvoksAudioProcessor::soundParameterTree(const juce::ValueTree& tree) const
+{
+    std::map<juce::String, int> lastEntry;
+    for (int i = 0; i < tree.getNumChildren(); ++i)
+    {
+        const auto entry = tree.getChild(i);
+        if (entry.hasType(parameterEntryTag))
+            lastEntry[entry.getProperty(parameterIdProperty).toString()] = i;
+    }
+
+    juce::ValueTree sound(parametersTag);
+    for (int i = 0; i < tree.getNumChildren(); ++i)
+    {
+        const auto entry = tree.getChild(i);
+        const auto id = entry.getProperty(parameterIdProperty).toString();
+        auto* parameter = parameters.getParameter(id);
+        if (! entry.hasType(parameterEntryTag) || parameter == nullptr || lastEntry[id] != i)
+            continue;
+
+        juce::ValueTree soundEntry(parameterEntryTag);
+        soundEntry.setProperty(parameterIdProperty, id, nullptr);
+        if (entry.hasProperty(parameterValueProperty))
+        {
+            const auto& stored = entry.getProperty(parameterValueProperty);
+            const auto& range = parameter->getNormalisableRange();
+            const bool isSwitch = dynamic_cast<juce::AudioParameterBool*>(parameter) != nullptr;
+            const auto number = finiteNumber(stored);
+
+            double value = number ? juce::jlimit((double) range.start, (double) range.end, *number)
+                                  : (double) parameter->convertFrom0to1(parameter->getDefaultValue());
+            if (isSwitch)
+                value = value >= 0.5 ? 1.0 : 0.0;
+            // The stored text stays when it is a plain number already in range (what the plug-ins
+            // write); anything else is written afresh.
+            const bool keepText = number && value == *number && stored.toString().containsOnly("0123456789.eE-");
+            soundEntry.setProperty(parameterValueProperty, keepText ? stored : juce::var(value), nullptr);
+        }
+        sound.appendChild(soundEntry, nullptr);
+    }
+    return sound;
+}
+
 void ZelvoksAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     juce::XmlElement root(stateTag);
     root.setAttribute(formatAttribute, 2);
     root.setAttribute(versionAttribute, pluginVersion);
 
-    auto tree = parameters.copyState();
-    if (auto xml = tree.createXml())
+    if (auto xml = soundParameterTree(parameters.copyState()).createXml())
         root.addChildElement(xml.release());
 
     copyXmlToBinary(root, destData);
@@ -398,7 +491,7 @@ void ZelvoksAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void ZelvoksAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    auto xml = getXmlFromBinary(data, sizeInBytes);
+    auto xml = xmlFromStateChunk(data, sizeInBytes);
     if (xml == nullptr)
         return;
 
@@ -406,23 +499,11 @@ void ZelvoksAudioProcessor::setStateInformation(const void* data, int sizeInByte
     {
         if (auto* child = xml->getChildByName(parametersTag.toString()))
         {
-            auto tree = juce::ValueTree::fromXml(*child);
+            // Only this plug-in's parameters with sound values reach the tree, so that a damaged
+            // chunk is not written back by the next save.
+            const auto tree = juce::ValueTree::fromXml(*child);
             if (tree.getType().toString() == parametersTag.toString())
-            {
-                // A stored value that is not a finite number would reach the host as such: load the
-                // parameter's default in its place.
-                for (auto param : tree)
-                {
-                    const auto value = param.getProperty("value");
-                    if (value.isVoid())
-                        continue;
-                    const auto number = static_cast<double>(value);
-                    if (! std::isfinite(number) || value.toString().trim().equalsIgnoreCase("nan"))
-                        if (auto* parameter = parameters.getParameter(param.getProperty("id").toString()))
-                            param.setProperty("value", parameter->convertFrom0to1(parameter->getDefaultValue()), nullptr);
-                }
-                parameters.replaceState(tree);
-            }
+                parameters.replaceState(soundParameterTree(tree));
         }
     }
 

@@ -81,6 +81,14 @@ public:
     // Re-reads every cached value from the parameter tree.
     void syncFromParameters();
 
+    // A copy of a "Parameters" tree that holds only this plug-in's own parameters, each at most once
+    // (the last entry counts, as when loading), each with a finite value in its range: unknown and
+    // malformed entries are dropped, a value that is not a plain finite number becomes the
+    // parameter's default, others are held in range (a switch at 0 or 1). Entries that are already
+    // sound and plainly written keep their stored text, so a tree the plug-in wrote comes back
+    // unchanged.
+    juce::ValueTree soundParameterTree(const juce::ValueTree& tree) const;
+
     // The value of the decimal digits at the end of an ID; 0 when it ends in no digit.
     static int trailingIndex(const juce::String& parameterID);
 

@@ -1,6 +1,7 @@
 # Sourced by the set-up scripts: installs the Debian packages the build needs when they are missing.
 stompvault_packages=(
     cmake g++ make pkg-config
+    patch                         # applies the project's mends to a copy of JUCE's VST3 client
     juce-modules-source           # JUCE 7.0.5 with its CMake support, juceaide and the VST3 SDK headers
     libfreetype-dev libfontconfig1-dev libasound2-dev libx11-dev libxext-dev libxinerama-dev
     libxrandr-dev libxcursor-dev libpng-dev libjpeg-dev

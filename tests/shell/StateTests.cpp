@@ -209,3 +209,75 @@ TEST(StateAcrossPlugins, PhaserChunkLoadsIntoPhaser)
     other.setStateInformation(chunk.getData(), (int) chunk.getSize());
     EXPECT_FLOAT_EQ(other.parameters.getParameter("pslider3")->getValue(), 0.1f);
 }
+
+// Texts the XML parser must never see: they leave the state unchanged (the parser used to overflow
+// its stack on deep nesting and read past its buffer on some invalid UTF-8).
+TEST_F(StateTest, ImplausibleTextsChangeNothing)
+{
+    setParameter(processor, "pslider1", 0.3f);
+    const std::string params = "<PARAM id=\"pslider1\" value=\"0.9\"/>";
+    std::string deep;
+    for (int i = 0; i < 200000; ++i)
+        deep += "<a>";
+    const std::string cases[] = {
+        stateXml("ZelvoksState", "Parameters", params + deep),
+        stateXml("ZelvoksState", "Parameters", params) + "\xf0",
+        stateXml("ZelvoksState", "Parameters", params + "<!-- comment -->"),
+    };
+    for (const auto& text : cases)
+    {
+        auto chunk = chunkFromText(text, (int) text.size());
+        processor.setStateInformation(chunk.getData(), (int) chunk.getSize());
+        EXPECT_FLOAT_EQ(value("pslider1"), 0.3f) << text.substr(text.size() - 40);
+    }
+}
+
+// A damaged chunk sets the live parameters and the tree alike, so that the next save holds only
+// this plug-in's parameters, once each, with finite values in range.
+TEST_F(StateTest, DamagedValuesAreNotWrittenBack)
+{
+    const std::string xml = stateXml(
+        "ZelvoksState", "Parameters",
+        "<PARAM id=\"inlevel\" value=\"\"/><PARAM id=\"outlevel\" value=\"2\"/><PARAM id=\"pbutton0\" value=\"0.7\"/>"
+        "<PARAM id=\"pbypass\" value=\"nan\"/><PARAM id=\"unknown7\" value=\"0.1\"/>"
+        "<PARAM id=\"pslider0\" value=\"-1\" extra=\"x\"/><PARAM id=\"pslider1\" value=\"0.25\"/>"
+        "<OTHER id=\"pslider2\" value=\"0.9\"/><PARAM id=\"pslider2\" value=\"abc\"/>"
+        "<PARAM id=\"pslider3\" value=\"1e39\"><child/></PARAM><PARAM id=\"pslider4\"/>"
+        "<PARAM id=\"pslider1\" value=\"0.75\"/>");
+    setParameter(processor, "pslider4", 0.9f);
+    setParameter(processor, "pslider2", 0.9f);
+    auto chunk = chunkFromText(xml, (int) xml.size());
+    processor.setStateInformation(chunk.getData(), (int) chunk.getSize());
+
+    const std::pair<const char*, float> expected[] = {
+        { "inlevel", 0.5f }, { "outlevel", 1.0f }, { "pbutton0", 1.0f }, { "pbypass", 0.0f }, { "pslider0", 0.0f },
+        { "pslider1", 0.75f }, { "pslider2", 0.5f }, { "pslider3", 1.0f }, { "pslider4", 0.5f },
+    };
+    for (const auto& [id, v] : expected)
+        EXPECT_FLOAT_EQ(value(id), v) << id;
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation(saved);
+    const std::string text(static_cast<const char*>(saved.getData()) + 8, saved.getSize() - 9);
+    EXPECT_EQ(text, stateXml("ZelvoksState", "Parameters",
+                             "<PARAM id=\"inlevel\" value=\"0.5\"/><PARAM id=\"outlevel\" value=\"1.0\"/>"
+                             "<PARAM id=\"pbutton0\" value=\"1.0\"/><PARAM id=\"pbypass\" value=\"0.0\"/>"
+                             "<PARAM id=\"pslider0\" value=\"0.0\"/><PARAM id=\"pslider2\" value=\"0.5\"/>"
+                             "<PARAM id=\"pslider3\" value=\"1.0\"/><PARAM id=\"pslider4\" value=\"0.5\"/>"
+                             "<PARAM id=\"pslider1\" value=\"0.75\"/>"));
+}
+
+// A chunk the plug-in wrote comes back byte for byte after a load, values kept as they were written.
+TEST_F(StateTest, AValidChunkSavesBackByteForByte)
+{
+    setParameter(processor, "pslider2", 0.123456f);
+    setParameter(processor, "pbutton0", 1.0f);
+    juce::MemoryBlock first;
+    processor.getStateInformation(first);
+
+    ZelvoksAudioProcessor other(distortionTestConfiguration());
+    other.setStateInformation(first.getData(), (int) first.getSize());
+    juce::MemoryBlock second;
+    other.getStateInformation(second);
+    EXPECT_EQ(second, first);
+}

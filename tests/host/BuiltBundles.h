@@ -1,8 +1,8 @@
-// The plug-in bundles this build made, as the build hands them to the host-level tests: the
-// definition STOMPVAULT_BUNDLES lists "Name=path" entries separated by commas.
+// The plug-in bundles this build made, as the build passes them in STOMPVAULT_BUNDLES
+// ("Name=path,Name=path"), so that host-level programs cover every plug-in that exists.
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <map>
 #include <string>
@@ -17,7 +17,6 @@ inline std::map<std::string, std::string> builtBundles()
     return bundles;
 }
 
-// The plug-in names, in a stable order, for parameterised tests.
 inline std::vector<std::string> builtPlugins()
 {
     std::vector<std::string> names;
