@@ -320,9 +320,15 @@ TEST_P(EditorWindowTest, OpensAndClosesAHundredTimesWhileAudioPlaysWithMovingMet
 
     EXPECT_EQ(probe.countWindows(), windowsBefore) << "windows left on the display";
     EXPECT_EQ(openFileDescriptors(), descriptorsAfterWarmUp);
+#if ! defined(__SANITIZE_ADDRESS__)
+    // Under AddressSanitizer freed memory waits in its quarantine (and LeakSanitizer checks leaks
+    // at exit), so resident memory says nothing there.
     const auto growth = residentBytes() - residentAfterWarmUp;
     EXPECT_LT(growth, 2 * 1024 * 1024) << "resident memory grew by " << growth << " bytes over "
                                        << rounds - warmUpRounds << " windows";
+#else
+    (void) residentAfterWarmUp;
+#endif
     EXPECT_GT(audio.blocksPlayed(), 100);
     EXPECT_TRUE(audio.allOutputFinite());
 }
