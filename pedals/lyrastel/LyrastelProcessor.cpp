@@ -5,7 +5,6 @@
 #include "LyrastelScratch.h"
 #include "ZKit.h"
 
-#include <climits>
 #include <cmath>
 
 namespace

@@ -5,8 +5,8 @@
 // Contracts (beyond PedalProcessor's): the knobs and switches are not read; the gate voltage comes
 // from scratch buffer 1, which the modulator fills before the pedals run. processAudio uses scratch
 // buffers 2 and 3 (the gate functions) and 4 (the dry input), each of at least numSamples floats;
-// prepareAudio runs its warm-up on buffer 0 (blockSize floats). processChannels runs up to two
-// channels' pedals in one call and needs 2 x numSamples floats in buffer 4. Samples are processed
+// prepareAudio runs its warm-up on buffer 0 (blockSize floats). processChannels runs two channels'
+// pedals in one call (it declines one channel) and needs 2 x numSamples floats in buffer 4. Samples are processed
 // in place; any finite input gives finite output and finite stage state.
 #pragma once
 
