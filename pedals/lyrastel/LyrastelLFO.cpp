@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+// The editor's timer reads the rate while the audio thread writes it: one whole value, no lock.
+static_assert(std::atomic<double>::is_always_lock_free, "the rate read-out must not take a lock");
+
 namespace
 {
 bool usableRate(double sampleRate)
