@@ -20,7 +20,7 @@ bool usableRate(double sampleRate)
 
 LyrastelLFO::LyrastelLFO() : rampFilter(std::make_unique<ZIIRFilter64_IPP>(1))
 {
-    makeIIRFilter(smoothFilter, 1, false);
+    stompvault::makeIIRFilter(smoothFilter, 1, false);
 }
 
 LyrastelLFO::~LyrastelLFO()

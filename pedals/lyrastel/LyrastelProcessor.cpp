@@ -41,7 +41,7 @@ bool usableRate(double sampleRate)
 
 LyrastelProcessor::LyrastelProcessor()
 {
-    makeIIRFilter(outputFilter, 1, false);
+    stompvault::makeIIRFilter(outputFilter, 1, false);
 }
 
 LyrastelProcessor::~LyrastelProcessor() = default;

@@ -6,6 +6,8 @@
 #include "LyrastelProcessor.h"
 #include "LyrastelScratch.h"
 
+namespace stompvault
+{
 const PluginConfiguration& lyrastelConfiguration()
 {
     using lyrastel::scratchSizeFactor;
@@ -24,3 +26,4 @@ const PluginConfiguration& lyrastelConfiguration()
     };
     return configuration;
 }
+} // namespace stompvault

@@ -4,4 +4,7 @@
 
 #include "ZelvoksConfiguration.h"
 
+namespace stompvault
+{
 const PluginConfiguration& lyrastelConfiguration();
+} // namespace stompvault

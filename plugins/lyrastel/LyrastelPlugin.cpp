@@ -4,5 +4,5 @@
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new ZelvoksAudioProcessor(lyrastelConfiguration());
+    return new ZelvoksAudioProcessor(stompvault::lyrastelConfiguration());
 }
