@@ -23,13 +23,13 @@ std::array<double, 4> rampFilterTaps(double sampleRate, double ramp)
 {
     const double a = 1.0 / sampleRate;
     const double d = ((ramp + ramp) * ramp + 0.5) * 6.0;
-    return { a, a, d + a, a - d };
+    return {a, a, d + a, a - d};
 }
 
 std::array<double, 4> smoothingFilterTaps(double sampleRate)
 {
     const double T = 1.0 / sampleRate;
-    return { T, T, T + smoothingTime, T - smoothingTime };
+    return {T, T, T + smoothingTime, T - smoothingTime};
 }
 
 double triangleAmplitude(float depth)
@@ -45,9 +45,11 @@ double triangleCentre(float bias)
 std::array<double, 4> outputFilterTaps(double sampleRate)
 {
     const double T = 1.0 / sampleRate;
-    return { (-outputFilterTimeConstant - 13900 * T) * outputFilterGain,
-             (outputFilterTimeConstant - 13900 * T) * outputFilterGain,
-             -outputFilterTimeConstant - 10000 * T,
-             outputFilterTimeConstant - 10000 * T };
+    return {
+        (-outputFilterTimeConstant - 13900 * T) * outputFilterGain,
+        (outputFilterTimeConstant - 13900 * T) * outputFilterGain,
+        -outputFilterTimeConstant - 10000 * T,
+        outputFilterTimeConstant - 10000 * T,
+    };
 }
 } // namespace lyrastel

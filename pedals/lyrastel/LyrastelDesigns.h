@@ -8,12 +8,12 @@
 namespace lyrastel
 {
 // ---- modulator ------------------------------------------------------------------------------------
-constexpr double minimumRateHz = 0.0443475923;  // "Speed" 0
-constexpr double rateSpan = 5.860031692;        // ln of the rate ratio between "Speed" 1 and 0
+constexpr double minimumRateHz = 0.0443475923; // "Speed" 0
+constexpr double rateSpan = 5.860031692;       // ln of the rate ratio between "Speed" 1 and 0
 constexpr double speedExponent = 0.8675;
 constexpr double readoutExponent = 1.1527377521613833; // 1 / speedExponent
-constexpr float restGateVoltage = -1.085f;      // the gate voltage at rest and the triangle's centre
-constexpr double smoothingTime = 0.234;         // twice the gate smoothing's time constant, seconds
+constexpr float restGateVoltage = -1.085f;             // the gate voltage at rest and the triangle's centre
+constexpr double smoothingTime = 0.234;                // twice the gate smoothing's time constant, seconds
 
 // The three presets (SLOW, MEDIUM, FAST PHASE) differ only in "Speed": i / 3 + 1/6 in single
 // precision for i = 0, 1, 2; each sets "Bias", "Depth" and "Ramp" to presetOtherKnobs.
@@ -77,8 +77,8 @@ struct GateFunction
     double scale;  // k
     double shift;  // s
 };
-constexpr GateFunction gateG { -0.9007421, 1.176061, 0.5503997, 0.004448843, 0.0 };
-constexpr GateFunction gateH { 1.227908, 0.4717168, -3.358078, 0.137937, -1.06 };
+constexpr GateFunction gateG{-0.9007421, 1.176061, 0.5503997, 0.004448843, 0.0};
+constexpr GateFunction gateH{1.227908, 0.4717168, -3.358078, 0.137937, -1.06};
 
 // ---- output filter ----------------------------------------------------------------------------------
 constexpr double outputFilterTimeConstant = 0.036660000000000005;

@@ -28,8 +28,8 @@ public:
     int getNumSliders() override { return 0; }
     int getNumButtons() override { return 0; }
 
-    void prepareModulator(double sampleRate, int blockSize, bool highQuality, const bool* buttons,
-                          const float* sliders, bool bypassed, float** scratch) override;
+    void prepareModulator(double sampleRate, int blockSize, bool highQuality, const bool* buttons, const float* sliders,
+                          bool bypassed, float** scratch) override;
     void processModulator(double sampleRate, int numSamples, bool highQuality, const bool* buttons,
                           const float* sliders, bool bypassed, float** scratch) override;
     void getModulatorReadout(double* values, int numValues) override;
@@ -43,7 +43,7 @@ public:
 
 private:
     double phase = 0.0;
-    std::atomic<double> currentRateHz { 0.0 };
+    std::atomic<double> currentRateHz{0.0};
     float lastRamp = 0.0f;
     bool lastBypassed = false;
     int capacity = 0;

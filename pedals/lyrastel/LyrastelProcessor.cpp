@@ -90,8 +90,8 @@ void LyrastelProcessor::prepareAudio(double sampleRate, int blockSize, bool high
     }
 }
 
-void LyrastelProcessor::processAudio(float* samples, double sampleRate, int numSamples, bool, const bool*,
-                                     const float*, float** scratch)
+void LyrastelProcessor::processAudio(float* samples, double sampleRate, int numSamples, bool, const bool*, const float*,
+                                     float** scratch)
 {
     if (numSamples < 1 || samples == nullptr || !usableRate(sampleRate))
         return;
@@ -107,9 +107,9 @@ void LyrastelProcessor::processAudio(float* samples, double sampleRate, int numS
 
 // Two channels share the gate functions (one gate voltage drives both) and run through the stage
 // loop side by side; each keeps its own dry copy in buffer 4 and its own state and output filter.
-bool LyrastelProcessor::processChannels(PedalProcessor* const* channelPedals, float* const* channels,
-                                        int numChannels, double sampleRate, int numSamples, bool, const bool*,
-                                        const float*, float** scratch)
+bool LyrastelProcessor::processChannels(PedalProcessor* const* channelPedals, float* const* channels, int numChannels,
+                                        double sampleRate, int numSamples, bool, const bool*, const float*,
+                                        float** scratch)
 {
     if (numChannels != 2)
         return false;
@@ -120,7 +120,7 @@ bool LyrastelProcessor::processChannels(PedalProcessor* const* channelPedals, fl
     if (numSamples < 1 || channels[0] == nullptr || channels[1] == nullptr || !usableRate(sampleRate))
         return true;
 
-    float* dry[2] = { scratch[dryBuffer], scratch[dryBuffer] + numSamples };
+    float* dry[2] = {scratch[dryBuffer], scratch[dryBuffer] + numSamples};
     for (int c = 0; c < 2; ++c)
         ippsCopy_32f(channels[c], dry[c], numSamples);
     computeGateFunctions(numSamples, scratch);

@@ -31,8 +31,8 @@ public:
     void processAudio(float* samples, double sampleRate, int numSamples, bool highQuality, const bool* buttons,
                       const float* sliders, float** scratch) override;
     bool processChannels(PedalProcessor* const* channelPedals, float* const* channels, int numChannels,
-                         double sampleRate, int numSamples, bool highQuality, const bool* buttons,
-                         const float* sliders, float** scratch) override;
+                         double sampleRate, int numSamples, bool highQuality, const bool* buttons, const float* sliders,
+                         float** scratch) override;
 
     // Computes the output filter's taps for the rate and loads them (cleared history).
     static void designOutputFilter(ZIIRFilter& filter, double sampleRate);

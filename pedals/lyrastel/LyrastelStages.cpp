@@ -38,7 +38,7 @@ struct LanesOf<Quad>
 template <typename V>
 LYRASTEL_INLINE V splat(double v)
 {
-    return V {} + v;
+    return V{} + v;
 }
 
 // mask ? a : b, lane by lane.
@@ -150,28 +150,28 @@ LYRASTEL_INLINE StageCoefficients<V> coefficientsFor(V resistance, V input, V no
     const V m = resistance * stageCapacitance;
     const V o = 1.0 / (m + T);
     const V om = o * m;
-    return { om, -om * input, ((T - m) * o) * node };
+    return {om, -om * input, ((T - m) * o) * node};
 }
 
 LYRASTEL_INLINE Quad join(Pair low, Pair high)
 {
-    return Quad { low[0], low[1], high[0], high[1] };
+    return Quad{low[0], low[1], high[0], high[1]};
 }
 
 LYRASTEL_INLINE Pair lowHalf(Quad q)
 {
-    return Pair { q[0], q[1] };
+    return Pair{q[0], q[1]};
 }
 
 LYRASTEL_INLINE Pair highHalf(Quad q)
 {
-    return Pair { q[2], q[3] };
+    return Pair{q[2], q[3]};
 }
 
 constexpr int numStagePairs = numStages / 2;
 
 ZKIT_CLONES void stageKernel(StageState& first, StageState& second, float* firstSamples, float* secondSamples,
-                                 const float* vg, const float* g, const float* h, int n, double T)
+                             const float* vg, const float* g, const float* h, int n, double T)
 {
     // Lane 2 s + c of stage pair p is stage 2 p + s of channel c.
     Quad resistance[numStagePairs];
@@ -179,19 +179,19 @@ ZKIT_CLONES void stageKernel(StageState& first, StageState& second, float* first
     StageCoefficients<Pair> next[numStages];
     for (int j = 0; j < numStages; ++j)
     {
-        input[j] = Pair { first.previousInput[j], second.previousInput[j] };
-        node[j] = Pair { first.previousVds[j], second.previousVds[j] };
-        next[j] = coefficientsFor(Pair { first.jfetResistance[j], second.jfetResistance[j] }, input[j], node[j], T);
+        input[j] = Pair{first.previousInput[j], second.previousInput[j]};
+        node[j] = Pair{first.previousVds[j], second.previousVds[j]};
+        next[j] = coefficientsFor(Pair{first.jfetResistance[j], second.jfetResistance[j]}, input[j], node[j], T);
     }
     for (int p = 0; p < numStagePairs; ++p)
-        resistance[p] = Quad { first.jfetResistance[2 * p], second.jfetResistance[2 * p],
-                               first.jfetResistance[2 * p + 1], second.jfetResistance[2 * p + 1] };
+        resistance[p] = Quad{first.jfetResistance[2 * p], second.jfetResistance[2 * p], first.jfetResistance[2 * p + 1],
+                             second.jfetResistance[2 * p + 1]};
 
     Pair x = {};
     for (int i = 0; i < n; ++i)
     {
         // The chain: each stage's node voltage and all-pass output.
-        x = Pair { static_cast<double>(firstSamples[i]), static_cast<double>(secondSamples[i]) };
+        x = Pair{static_cast<double>(firstSamples[i]), static_cast<double>(secondSamples[i])};
         for (int j = 0; j < numStages; ++j)
         {
             Pair t = (next[j].inputTerm + next[j].om * x) - next[j].historyTerm;
@@ -214,8 +214,8 @@ ZKIT_CLONES void stageKernel(StageState& first, StageState& second, float* first
             const Quad current = jfetCurrent(t, gate, gFunction, hFunction);
             resistance[p] = select(current == 0.0, splat<Quad>(openResistance), t / current);
             const auto c = coefficientsFor(resistance[p], join(input[2 * p], input[2 * p + 1]), t, T);
-            next[2 * p] = { lowHalf(c.om), lowHalf(c.inputTerm), lowHalf(c.historyTerm) };
-            next[2 * p + 1] = { highHalf(c.om), highHalf(c.inputTerm), highHalf(c.historyTerm) };
+            next[2 * p] = {lowHalf(c.om), lowHalf(c.inputTerm), lowHalf(c.historyTerm)};
+            next[2 * p + 1] = {highHalf(c.om), highHalf(c.inputTerm), highHalf(c.historyTerm)};
         }
     }
 

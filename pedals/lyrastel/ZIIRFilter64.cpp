@@ -28,10 +28,8 @@ void ZIIRFilter64_IPP::init(const double* taps, const double* delayLine)
         return;
 
     const IppStatus status = context->isBiquad
-                                 ? ippsIIRInit_BiQuad_64f(&context->iirState, taps, context->numBiquads, delayLine,
-                                                          context->workBuffer)
-                                 : ippsIIRInit_64f(&context->iirState, taps, context->order, delayLine,
-                                                   context->workBuffer);
+        ? ippsIIRInit_BiQuad_64f(&context->iirState, taps, context->numBiquads, delayLine, context->workBuffer)
+        : ippsIIRInit_64f(&context->iirState, taps, context->order, delayLine, context->workBuffer);
     if (status != ippStsNoErr)
         context->iirState = nullptr;
 }
@@ -53,9 +51,13 @@ void ZIIRFilter64_IPP::processInPlace(double* samples, int numSamples)
         ippsIIR_64f_I(samples, numSamples, context->iirState);
 }
 
-void ZIIRFilter64_IPP::process(const float*, float*, int) {}
+void ZIIRFilter64_IPP::process(const float*, float*, int)
+{
+}
 
-void ZIIRFilter64_IPP::processInPlace(float*, int) {}
+void ZIIRFilter64_IPP::processInPlace(float*, int)
+{
+}
 
 void ZIIRFilter64_IPP::setDelayLine(const double* delayLine)
 {

@@ -12,14 +12,14 @@ const PluginConfiguration& lyrastelConfiguration()
 {
     using lyrastel::scratchSizeFactor;
     static_assert(lyrastel::numScratchBuffers <= maxScratchBuffers, "the shell holds five scratch buffers");
-    static const PluginConfiguration configuration {
+    static const PluginConfiguration configuration{
         "Lyrastel",
         "Stompvault - Lyrastel",
         lyrastel::numKnobs,
-        { "Speed", "Bias", "Depth", "Ramp", nullptr },
+        {"Speed", "Bias", "Depth", "Ramp", nullptr},
         "Reserve",
         lyrastel::numScratchBuffers,
-        { scratchSizeFactor, scratchSizeFactor, scratchSizeFactor, scratchSizeFactor, scratchSizeFactor },
+        {scratchSizeFactor, scratchSizeFactor, scratchSizeFactor, scratchSizeFactor, scratchSizeFactor},
         [] { return std::unique_ptr<PedalProcessor>(std::make_unique<LyrastelProcessor>()); },
         [] { return std::unique_ptr<PedalProcessor>(std::make_unique<LyrastelLFO>()); },
         nullptr,

@@ -21,7 +21,7 @@ TEST(LyrastelRateLaw, FiguresAndInverse)
     {
         float speed;
         double hz;
-    } table[] = { { 0.0f, 0.0443475923 }, { 1.0f / 6.0f, 0.153 }, { 0.5f, 1.10 }, { 5.0f / 6.0f, 6.60 }, { 1.0f, 15.6 } };
+    } table[] = {{0.0f, 0.0443475923}, {1.0f / 6.0f, 0.153}, {0.5f, 1.10}, {5.0f / 6.0f, 6.60}, {1.0f, 15.6}};
     for (const auto& row : table)
     {
         EXPECT_NEAR(lyrastel::rateForSpeed(row.speed), row.hz, row.hz * 0.003) << row.speed;
@@ -55,7 +55,7 @@ TEST(LyrastelRateLaw, ReadoutEdges)
 // The ramp filter's step response reaches 1 - 1/e after its time constant.
 TEST(LyrastelRamp, GlideTimeConstants)
 {
-    for (const auto& [ramp, tau] : { std::pair { 0.0, 1.5 }, { 0.5, 3.0 }, { 1.0, 7.5 } })
+    for (const auto& [ramp, tau] : {std::pair{0.0, 1.5}, {0.5, 3.0}, {1.0, 7.5}})
     {
         ZIIRFilter64_IPP filter(1);
         LyrastelLFO::designRampFilter(filter, rate, ramp, nullptr);
@@ -180,12 +180,12 @@ TEST(LyrastelTriangle, GateVoltageAfterPrepare)
 TEST(LyrastelModulator, LongerBlockCarriesOn)
 {
     ModulatorHarness small(rate, 64, 1000), large(rate, 1000);
-    for (auto* m : { &small, &large })
+    for (auto* m : {&small, &large})
     {
         m->knobs.speed() = 0.7f;
         m->prepare();
     }
-    for (int n : { 64, 1000, 37 })
+    for (int n : {64, 1000, 37})
         EXPECT_EQ(small.process(n), large.process(n)) << n;
     EXPECT_EQ(small.lfo.getPhase(), large.lfo.getPhase());
 }
@@ -194,7 +194,7 @@ TEST(LyrastelModulator, LongerBlockCarriesOn)
 // does nothing: no NaN phase, scratch buffer 1 untouched; a valid prepare then works.
 TEST(LyrastelModulator, UnusableRatesAreSkipped)
 {
-    for (double badRate : { 0.0, -48000.0, std::nan(""), double(INFINITY) })
+    for (double badRate : {0.0, -48000.0, std::nan(""), double(INFINITY)})
     {
         ModulatorHarness m(badRate, block);
         for (int i = 0; i < block; ++i)
@@ -240,7 +240,7 @@ TEST(LyrastelModulator, FailedIncrementAllocationKeepsTheLastGateVoltage)
     m.prepare();
     const auto last = m.process(block);
 
-    rlimit saved {};
+    rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
     rlimit limited = saved;
     limited.rlim_cur = 4ull << 30; // 4 GB of address space: 2^30 doubles cannot be had

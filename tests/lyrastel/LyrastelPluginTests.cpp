@@ -29,10 +29,9 @@ TEST(LyrastelPlugin, SevenParametersInOrder)
     ZelvoksAudioProcessor processor(lyrastelConfiguration());
     EXPECT_EQ(processor.getName(), "Lyrastel");
     EXPECT_STREQ(lyrastelConfiguration().productTitle, "Stompvault - Lyrastel");
-    const char* expected[][2] = { { "inlevel", "Input Level" }, { "outlevel", "Output Level" },
-                                  { "pbypass", "Pedal Bypass" }, { "pslider0", "Speed" },
-                                  { "pslider1", "Bias" },       { "pslider2", "Depth" },
-                                  { "pslider3", "Ramp" } };
+    const char* expected[][2] = {{"inlevel", "Input Level"}, {"outlevel", "Output Level"}, {"pbypass", "Pedal Bypass"},
+                                 {"pslider0", "Speed"},      {"pslider1", "Bias"},         {"pslider2", "Depth"},
+                                 {"pslider3", "Ramp"}};
     const auto& parameters = processor.getParameters();
     ASSERT_EQ(parameters.size(), 7);
     for (int i = 0; i < 7; ++i)
@@ -54,7 +53,7 @@ TEST(LyrastelPlugin, StereoBlocksEqualTheChannelsRunAlone)
     ModulatorHarness modulator(48000.0, 256);
     LyrastelProcessor left, right;
     modulator.prepare();
-    for (auto* pedal : { &left, &right })
+    for (auto* pedal : {&left, &right})
         pedal->prepareAudio(48000.0, 256, true, modulator.buttons, modulator.knobs.values, modulator.scratch.pointers);
 
     const auto l = pluckedString(48000.0, 256 * 12, 0.5f, 110.0);
@@ -70,7 +69,7 @@ TEST(LyrastelPlugin, StereoBlocksEqualTheChannelsRunAlone)
         std::vector<float> expectedLeft(l.begin() + start, l.begin() + start + 256);
         std::vector<float> expectedRight(r.begin() + start, r.begin() + start + 256);
         modulator.process(256);
-        for (auto [pedal, samples] : { std::pair { &left, &expectedLeft }, { &right, &expectedRight } })
+        for (auto [pedal, samples] : {std::pair{&left, &expectedLeft}, {&right, &expectedRight}})
         {
             for (float& v : *samples)
                 v *= 0.75f;
@@ -93,15 +92,17 @@ TEST(LyrastelPlugin, AudioPathAllocatesNothingAfterPrepare)
     // Knob, level and bypass changes between blocks, as automation brings them; a Ramp change
     // mid-glide redesigns the ramp filter on the audio thread.
     auto& phaser = *processor;
-    const long allocations = audioPathAllocations(phaser, [&phaser](int block)
-    {
-        if (block % 5 == 1)
-            phaser.parameterChanged("pslider0", (float) (block % 7) / 7.0f);
-        if (block % 6 == 2)
-            phaser.parameterChanged("pslider3", (float) (block % 4) / 4.0f);
-        if (block == 20 || block == 25)
-            phaser.parameterChanged("pbypass", block == 20 ? 1.0f : 0.0f);
-    });
+    const long allocations =
+        audioPathAllocations(phaser,
+                             [&phaser](int block)
+                             {
+                                 if (block % 5 == 1)
+                                     phaser.parameterChanged("pslider0", (float) (block % 7) / 7.0f);
+                                 if (block % 6 == 2)
+                                     phaser.parameterChanged("pslider3", (float) (block % 4) / 4.0f);
+                                 if (block == 20 || block == 25)
+                                     phaser.parameterChanged("pbypass", block == 20 ? 1.0f : 0.0f);
+                             });
     EXPECT_EQ(allocations, 0);
 }
 
@@ -109,7 +110,7 @@ TEST(LyrastelPlugin, AudioPathAllocatesNothingAfterPrepare)
 // corners: the output stays finite.
 TEST(LyrastelPlugin, HugeInputAtFullLevelsStaysFinite)
 {
-    for (float knobs : { 0.0f, 1.0f })
+    for (float knobs : {0.0f, 1.0f})
     {
         auto processor = preparedPhaser();
         setParameter(*processor, "inlevel", 1.0f);

@@ -98,12 +98,12 @@ TEST(LyrastelExp, WithinOneUlpOfTheCLibraryOverTheWholeRange)
 // small-signal value, lower for a higher gate voltage.
 TEST(LyrastelStages, ResistanceAtGateVoltages)
 {
-    for (const auto& [vg, ohms] : { std::pair { -1.085f, 694.0 }, { 0.0f, 186.0 }, { -2.6f, 18000.0 } })
+    for (const auto& [vg, ohms] : {std::pair{-1.085f, 694.0}, {0.0f, 186.0}, {-2.6f, 18000.0}})
     {
         LyrastelProcessor pedal;
         PhaserScratch scratch(block);
         const PhaserKnobs knobs;
-        const bool buttons[1] = { false };
+        const bool buttons[1] = {false};
         ippsSet_32f(vg, scratch.gate(), block);
         pedal.prepareAudio(rate, block, true, buttons, knobs.values, scratch.pointers);
         for (int j = 0; j < lyrastel::numStages; ++j)
@@ -131,9 +131,8 @@ TEST(LyrastelStages, WarmUpCounts)
         double sampleRate;
         int blockSize;
         int count;
-    } table[] = { { 48000.0, 512, 46 }, { 44100.0, 64, 344 }, { 48000.0, 24000, 1 }, { 48000.0, 100000, 1 },
-                  { 48000.0, 0, 0 },    { 48000.0, -5, 0 },   { 0.0, 512, 0 },      { std::nan(""), 512, 0 },
-                  { 1e300, 1, 1 << 20 } };
+    } table[] = {{48000.0, 512, 46}, {44100.0, 64, 344}, {48000.0, 24000, 1},    {48000.0, 100000, 1}, {48000.0, 0, 0},
+                 {48000.0, -5, 0},   {0.0, 512, 0},      {std::nan(""), 512, 0}, {1e300, 1, 1 << 20}};
     for (const auto& row : table)
         EXPECT_EQ(LyrastelProcessor::warmUpBlockCount(row.sampleRate, row.blockSize), row.count)
             << row.sampleRate << " " << row.blockSize;
@@ -145,14 +144,14 @@ TEST(LyrastelStages, PrepareWithBlockSizeZeroRunsNothing)
     LyrastelProcessor pedal;
     float* none[lyrastel::numScratchBuffers] = {};
     const PhaserKnobs knobs;
-    const bool buttons[1] = { false };
+    const bool buttons[1] = {false};
     pedal.prepareAudio(rate, 0, true, buttons, knobs.values, none);
     EXPECT_EQ(pedal.getStageState().jfetResistance[0], 600.0);
 }
 
 TEST(LyrastelStages, OutputFilterGains)
 {
-    for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
+    for (double sampleRate : {44100.0, 48000.0, 96000.0})
     {
         const auto taps = lyrastel::outputFilterTaps(sampleRate);
         EXPECT_NEAR(std::abs(dsptest::directResponse(taps.data(), 1, 0.0, sampleRate)), 0.475 * 1.39, 1e-12);
@@ -164,7 +163,7 @@ TEST(LyrastelStages, OutputFilterGains)
 // 1e-5 with the gate at rest, below 2e-5 (-94 dBFS) with the modulator sweeping at full depth.
 TEST(LyrastelStages, IdleResidualStaysSmall)
 {
-    for (bool sweeping : { false, true })
+    for (bool sweeping : {false, true})
     {
         PedalRun run;
         run.modulator.knobs.depth() = 1.0f;
@@ -195,7 +194,7 @@ TEST(LyrastelStages, MatchesThePlainDefinition)
     const struct
     {
         float speed, bias, depth;
-    } settings[] = { { 0.5f, 0.5f, 0.5f }, { 1.0f, 0.0f, 1.0f }, { 0.2f, 1.0f, 1.0f }, { 0.9f, 0.5f, 0.0f } };
+    } settings[] = {{0.5f, 0.5f, 0.5f}, {1.0f, 0.0f, 1.0f}, {0.2f, 1.0f, 1.0f}, {0.9f, 0.5f, 0.0f}};
     const int n = 48000;
     const auto input = testSignal(n);
     for (const auto& setting : settings)
@@ -247,7 +246,7 @@ TEST(LyrastelStages, TwoChannelsTogetherEqualEachAlone)
 {
     PedalRun together, alone;
     LyrastelProcessor togetherRight, aloneRightPedal;
-    for (auto [run, right] : { std::pair { &together, &togetherRight }, { &alone, &aloneRightPedal } })
+    for (auto [run, right] : {std::pair{&together, &togetherRight}, {&alone, &aloneRightPedal}})
     {
         run->prepare();
         right->prepareAudio(rate, block, true, run->modulator.buttons, run->modulator.knobs.values, run->scratch());
@@ -260,8 +259,8 @@ TEST(LyrastelStages, TwoChannelsTogetherEqualEachAlone)
     for (int start = 0; start < n; start += block)
     {
         together.modulator.process(block);
-        PedalProcessor* pedals[2] = { &together.pedal, &togetherRight };
-        float* channels[2] = { left.data() + start, right.data() + start };
+        PedalProcessor* pedals[2] = {&together.pedal, &togetherRight};
+        float* channels[2] = {left.data() + start, right.data() + start};
         ASSERT_TRUE(together.pedal.processChannels(pedals, channels, 2, rate, block, true, together.modulator.buttons,
                                                    together.modulator.knobs.values, together.scratch()));
 
@@ -269,17 +268,18 @@ TEST(LyrastelStages, TwoChannelsTogetherEqualEachAlone)
         alone.pedal.processAudio(aloneLeft.data() + start, rate, block, true, alone.modulator.buttons,
                                  alone.modulator.knobs.values, alone.scratch());
         aloneRightPedal.processAudio(aloneRight.data() + start, rate, block, true, alone.modulator.buttons,
-                                alone.modulator.knobs.values, alone.scratch());
+                                     alone.modulator.knobs.values, alone.scratch());
     }
     EXPECT_EQ(left, aloneLeft);
     EXPECT_EQ(right, aloneRight);
     EXPECT_NE(left, right);
-    EXPECT_EQ(std::memcmp(&together.pedal.getStageState(), &alone.pedal.getStageState(), sizeof(lyrastel::StageState)), 0);
+    EXPECT_EQ(std::memcmp(&together.pedal.getStageState(), &alone.pedal.getStageState(), sizeof(lyrastel::StageState)),
+              0);
     EXPECT_NE(together.pedal.getStageState().jfetResistance[0], togetherRight.getStageState().jfetResistance[0]);
 
     // One channel, or pedals of another class, take the per-channel path.
-    PedalProcessor* one[1] = { &together.pedal };
-    float* oneChannel[1] = { left.data() };
+    PedalProcessor* one[1] = {&together.pedal};
+    float* oneChannel[1] = {left.data()};
     EXPECT_FALSE(together.pedal.processChannels(one, oneChannel, 1, rate, block, true, together.modulator.buttons,
                                                 together.modulator.knobs.values, together.scratch()));
 }
@@ -303,7 +303,8 @@ TEST(LyrastelStages, ExtremeInputsAtEveryKnobCornerStayFinite)
         signals[2][static_cast<size_t>(i)] = (i % 2 == 0 ? huge : -huge);
         signals[3][static_cast<size_t>(i)] = uniform(random) * huge;
         // Bursts of full scale between stretches of near-silence.
-        signals[4][static_cast<size_t>(i)] = (i / 4000) % 2 == 0 ? (i % 37 < 18 ? huge : -huge) : 1e-30f * uniform(random);
+        signals[4][static_cast<size_t>(i)] =
+            (i / 4000) % 2 == 0 ? (i % 37 < 18 ? huge : -huge) : 1e-30f * uniform(random);
     }
 
     for (int corner = 0; corner < 16; ++corner)
@@ -323,8 +324,8 @@ TEST(LyrastelStages, ExtremeInputsAtEveryKnobCornerStayFinite)
             for (int start = 0; start < n; start += block)
             {
                 run.modulator.process(block);
-                PedalProcessor* pedals[2] = { &run.pedal, &right };
-                float* channels[2] = { left.data() + start, other.data() + start };
+                PedalProcessor* pedals[2] = {&run.pedal, &right};
+                float* channels[2] = {left.data() + start, other.data() + start};
                 run.pedal.processChannels(pedals, channels, 2, rate, block, true, run.modulator.buttons,
                                           run.modulator.knobs.values, run.scratch());
                 for (int i = 0; i < block && allFinite; ++i)

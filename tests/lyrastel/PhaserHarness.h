@@ -29,7 +29,7 @@ struct PhaserScratch
 // Knob values in the shell's order: Speed, Bias, Depth, Ramp.
 struct PhaserKnobs
 {
-    float values[lyrastel::numKnobs] = { 0.5f, 0.5f, 0.5f, 0.5f };
+    float values[lyrastel::numKnobs] = {0.5f, 0.5f, 0.5f, 0.5f};
     float& speed() { return values[lyrastel::speedKnob]; }
     float& bias() { return values[lyrastel::biasKnob]; }
     float& depth() { return values[lyrastel::depthKnob]; }
@@ -40,7 +40,7 @@ struct ModulatorHarness
 {
     // The scratch buffers may be sized for longer blocks than prepared, as the shell grows them.
     ModulatorHarness(double rate, int preparedBlockSize, int scratchBlockSize = 0)
-        : sampleRate(rate), blockSize(preparedBlockSize), scratch(std::max(preparedBlockSize, scratchBlockSize))
+            : sampleRate(rate), blockSize(preparedBlockSize), scratch(std::max(preparedBlockSize, scratchBlockSize))
     {
     }
 
@@ -77,5 +77,5 @@ struct ModulatorHarness
     int blockSize;
     PhaserScratch scratch;
     PhaserKnobs knobs;
-    bool buttons[1] = { false };
+    bool buttons[1] = {false};
 };

@@ -41,7 +41,7 @@ struct Pedal
     explicit Pedal(double rate) : sampleRate(rate), output(lyrastel::outputFilterTaps(rate).data(), 1) {}
 
     double previousInput[6] = {}, previousVds[6] = {}, stageOutput[6] = {};
-    double jfetResistance[6] = { 600, 600, 600, 600, 600, 600 };
+    double jfetResistance[6] = {600, 600, 600, 600, 600, 600};
     double sampleRate;
     dsptest::ReferenceFilter output;
 

@@ -10,8 +10,8 @@
 namespace
 {
 // A first-order low-pass of unity DC gain (b0 = b1 = 1, a0 = 3, a1 = -1) and a second one.
-constexpr std::array<double, 4> lowPass { 1.0, 1.0, 3.0, -1.0 };
-constexpr std::array<double, 4> otherLowPass { 0.5, 0.5, 5.0, -4.0 };
+constexpr std::array<double, 4> lowPass{1.0, 1.0, 3.0, -1.0};
+constexpr std::array<double, 4> otherLowPass{0.5, 0.5, 5.0, -4.0};
 
 std::vector<double> ramp(int n)
 {
@@ -75,19 +75,19 @@ TEST(ZIIRFilter64, FloatCallsDoNothingOnALoadedFilter)
 {
     ZIIRFilter64_IPP filter(1);
     filter.setCoefficients(lowPass.data());
-    std::vector<float> samples { 1.0f, -2.0f, 3.0f }, copy = samples, out { 7.0f, 7.0f, 7.0f };
+    std::vector<float> samples{1.0f, -2.0f, 3.0f}, copy = samples, out{7.0f, 7.0f, 7.0f};
     filter.processInPlace(samples.data(), 3);
     filter.process(copy.data(), out.data(), 3);
     EXPECT_EQ(samples, copy);
-    EXPECT_EQ(out, (std::vector<float> { 7.0f, 7.0f, 7.0f }));
+    EXPECT_EQ(out, (std::vector<float>{7.0f, 7.0f, 7.0f}));
 }
 
 // Never loaded, or loaded with taps the kit refuses (a0 = 0): buffers, destinations and delay-line
 // arrays stay as they were; a valid load brings the filter back.
 TEST(ZIIRFilter64, InertFilterLeavesEverythingUntouched)
 {
-    const std::array<double, 4> refused { 1.0, 1.0, 0.0, -1.0 };
-    for (bool tryRefusedTaps : { false, true })
+    const std::array<double, 4> refused{1.0, 1.0, 0.0, -1.0};
+    for (bool tryRefusedTaps : {false, true})
     {
         ZIIRFilter64_IPP filter(1);
         if (tryRefusedTaps)
