@@ -32,3 +32,12 @@ struct PluginConfiguration
     // Builds the plug-in's editor; null while a plug-in has none.
     juce::AudioProcessorEditor* (*createEditor)(ZelvoksAudioProcessor&);
 };
+
+// `configuration` with its window. The window and its images are linked into the plug-in target
+// only, so the plug-in's entry file adds the editor to the configuration its pedal library defines.
+constexpr PluginConfiguration withEditor(PluginConfiguration configuration,
+                                         juce::AudioProcessorEditor* (*createEditor)(ZelvoksAudioProcessor&))
+{
+    configuration.createEditor = createEditor;
+    return configuration;
+}

@@ -29,4 +29,4 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$sanitize" -j"$jobs" --output-on-failure --no-tests=error
 
 echo "== All tests of the Release build"
-xvfb-run -a ctest --test-dir "$release" -j"$jobs" --output-on-failure --no-tests=error
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$release" -j"$jobs" --output-on-failure --no-tests=error

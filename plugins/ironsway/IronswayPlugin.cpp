@@ -1,8 +1,12 @@
-// The Ironsway plug-in: the shell configured with the second distortion pedal.
+// The Ironsway plug-in: the shell configured with the second distortion pedal, and its window on
+// this plug-in's own images.
+#include "DistortionArtwork.h"
 #include "IronswayConfiguration.h"
 #include "ZelvoksAudioProcessor.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new ZelvoksAudioProcessor(stompvault::ironswayConfiguration());
+    static const PluginConfiguration configuration =
+        withEditor(stompvault::ironswayConfiguration(), createDistortionEditor);
+    return new ZelvoksAudioProcessor(configuration);
 }

@@ -1,0 +1,33 @@
+// The narrow strip between the level panels: the bypass button bound to "pbypass" and the info
+// button that opens the info overlay 100 ms after a press. Paints nothing itself. Message thread.
+#pragma once
+
+#include "EditorArtwork.h"
+#include "ZWidgets.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+class MainPanel;
+
+// Delay between a press on the info button and the overlay appearing.
+constexpr int infoOverlayDelayMs = 100;
+
+class PedalSelectPanel : public juce::Component
+{
+public:
+    // `mainPanel` is the owner; the info button's delayed call reaches it only while it exists.
+    PedalSelectPanel(juce::AudioProcessorValueTreeState& parameters, MainPanel& mainPanel,
+                     const EditorArtwork& artwork);
+    ~PedalSelectPanel() override;
+
+    void resized() override;
+
+    juce::AudioProcessorValueTreeState& parameters;
+    std::unique_ptr<ZToggleButton> bypassButton;
+    // The info overlay sets it back to off (without notification) when it closes.
+    std::unique_ptr<ZToggleButton> infoButton;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
+    LookandFeel_toggleButton toggleLook;
+};

@@ -1,0 +1,76 @@
+// The editor and its periodic refresh.
+#include "ZelvoksAudioProcessorEditor.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float meterSegmentsPerFullScale = 22.0f;
+} // namespace
+
+int meterSegmentCount(float peak)
+{
+    // NaN fails the comparison and counts as silence.
+    if (! (peak > 0.0f))
+        return 0;
+    const float scaled = std::min(peak * meterSegmentsPerFullScale, static_cast<float>(maxMeterSegments));
+    return static_cast<int>(scaled);
+}
+
+ZelvoksAudioProcessorEditor::ZelvoksAudioProcessorEditor(ZelvoksAudioProcessor& processorToEdit,
+                                                         const EditorConfiguration& configuration)
+    : juce::AudioProcessorEditor(processorToEdit),
+      audioProcessor(processorToEdit),
+      parameters(processorToEdit.parameters),
+      parameterStrings(processorToEdit.parameterStrings)
+{
+    mainPanel = std::make_unique<MainPanel>(
+        parameters, parameterStrings,
+        MainPanelSettings { configuration.artwork, audioProcessor.getConfiguration().productTitle,
+                            configuration.createPedalPanel });
+    addAndMakeVisible(*mainPanel);
+    startTimer(editorTimerIntervalMs);
+    setSize(editorWidth, editorHeight);
+}
+
+ZelvoksAudioProcessorEditor::~ZelvoksAudioProcessorEditor()
+{
+    // No tick may run against a half-destroyed main panel.
+    stopTimer();
+    mainPanel.reset();
+}
+
+void ZelvoksAudioProcessorEditor::resized()
+{
+    mainPanel->setBounds(getLocalBounds());
+}
+
+void ZelvoksAudioProcessorEditor::timerCallback()
+{
+    const float inputL = audioProcessor.inputPeak[0].exchange(0.0f);
+    const float inputR = audioProcessor.inputPeak[1].exchange(0.0f);
+    const float outputL = audioProcessor.outputPeak[0].exchange(0.0f);
+    const float outputR = audioProcessor.outputPeak[1].exchange(0.0f);
+
+    mainPanel->inputPanel->meterSegments[0] = meterSegmentCount(inputL);
+    mainPanel->outputPanel->meterSegments[0] = meterSegmentCount(outputL);
+    mainPanel->inputPanel->meterSegments[1] = meterSegmentCount(inputR);
+    mainPanel->outputPanel->meterSegments[1] = meterSegmentCount(outputR);
+    mainPanel->inputPanel->repaint();
+    mainPanel->outputPanel->repaint();
+
+    const double sampleRate = audioProcessor.getSampleRate();
+    // A NaN rate compares unequal and counts as a change.
+    if (! (sampleRate == mainPanel->lastSampleRate))
+    {
+        mainPanel->lastSampleRate = sampleRate;
+        mainPanel->infoPanel->updatePlatformText();
+    }
+
+    if (auto* modulator = audioProcessor.getModulator(); modulator != nullptr && mainPanel->pedalPanel != nullptr)
+    {
+        double readout = 0.0;
+        modulator->getModulatorReadout(&readout, 1);
+        mainPanel->pedalPanel->setModulatorReadout(&readout, 1);
+    }
+}

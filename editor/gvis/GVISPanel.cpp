@@ -1,0 +1,90 @@
+// The distortion plug-ins' pedal panel.
+#include "GVISPanel.h"
+
+namespace
+{
+constexpr int knobSize = 72;
+constexpr int knobX[GVISPedal::numKnobs] = { 100, 131, 204, 277, 307 };
+constexpr int knobY[GVISPedal::numKnobs] = { 270, 198, 198, 198, 270 };
+constexpr const char* knobTooltips[GVISPedal::numKnobs] = { "Gain: distortion", "Bass: low end",
+                                                            "Middle: mid range", "Treble: high end",
+                                                            "Level: pedal output" };
+const juce::Rectangle<int> cabSimBounds { 216, 296, 50, 50 };
+const juce::Rectangle<int> footswitchBounds { 202, 432, 75, 75 };
+const juce::Rectangle<int> ledBounds { 232, 366, 15, 15 };
+} // namespace
+
+GVISPanel::GVISPanel(juce::AudioProcessorValueTreeState& parameterTree, const PedalParameterStrings& parameterStrings,
+                     const GVISArtwork& artwork)
+    : parameters(parameterTree), statusLed(artwork.statusLed)
+{
+    auto& cabSim = cabSimButton[0];
+    cabSim = std::make_unique<ZToggleButton>();
+    cabSim->setClickingTogglesState(true);
+    cabSim->setTriggeredOnMouseDown(true);
+    cabSim->onClick = [this] { repaint(); };
+    cabSim->setTooltip("Cabinet simulation on or off");
+    addAndMakeVisible(*cabSim);
+    cabSim->setImage(artwork.cabSimSwitch);
+    cabSim->setLookAndFeel(&toggleLook);
+
+    for (int i = 0; i < numKnobs; ++i)
+    {
+        auto& knob = knobs[static_cast<size_t>(i)];
+        knob = std::make_unique<ZSlider>();
+        knob->setSliderStyle(juce::Slider::RotaryVerticalDrag);
+        knob->setLookAndFeel(&knobLook);
+        knob->setRange(0.0, 1.0, 0.0);
+        knob->setTextBoxStyle(juce::Slider::NoTextBox, false, 90, 0);
+        knob->setValue(0.5, juce::sendNotificationAsync);
+        knob->setTooltip(knobTooltips[i]);
+        addAndMakeVisible(*knob);
+        knob->setImage(artwork.knobs[i]);
+    }
+
+    footswitch = std::make_unique<ZToggleButton>();
+    footswitch->setClickingTogglesState(true);
+    footswitch->setTriggeredOnMouseDown(true);
+    // Also runs when "pbypass" changes elsewhere, so the LED follows the bypass state.
+    footswitch->onStateChange = [this] { repaint(); };
+    footswitch->setTooltip("Footswitch: bypasses the pedal; the lamp is lit while it is active");
+    footswitch->setImage(artwork.footswitch);
+    footswitch->setLookAndFeel(&pushLook);
+    addAndMakeVisible(*footswitch);
+
+    for (int i = 0; i < numKnobs; ++i)
+        knobAttachments[static_cast<size_t>(i)] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
+            parameters, parameterStrings.sliderIDs[i], *knobs[static_cast<size_t>(i)]);
+    cabSimAttachment[0] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
+        parameters, parameterStrings.buttonIDs[0], *cabSim);
+    bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
+        parameters, bypassParameterID, *footswitch);
+}
+
+GVISPanel::~GVISPanel()
+{
+    cabSimButton[0]->setLookAndFeel(nullptr);
+    for (auto& knob : knobs)
+        knob->setLookAndFeel(nullptr);
+    footswitch->setLookAndFeel(nullptr);
+}
+
+void GVISPanel::resized()
+{
+    const int top = getY();
+    cabSimButton[0]->setBounds(cabSimBounds.translated(0, -top));
+    footswitch->setBounds(footswitchBounds.translated(0, -top));
+    for (int i = 0; i < getNumSliders(); ++i)
+        knobs[static_cast<size_t>(i)]->setBounds(knobX[i], knobY[i] - top, knobSize, knobSize);
+}
+
+void GVISPanel::paint(juce::Graphics& g)
+{
+    const juce::Image led = loadEmbeddedImage(statusLed);
+    if (! led.isValid())
+        return;
+    const int frame = footswitch->getToggleState() ? 0 : 1;
+    const auto destination = ledBounds.translated(0, -getY());
+    g.drawImage(led, destination.getX(), destination.getY(), destination.getWidth(), destination.getHeight(), 0,
+                frame * ledBounds.getHeight(), ledBounds.getWidth(), ledBounds.getHeight());
+}

@@ -1,0 +1,140 @@
+// Test images, rendering, message pumping and mouse presses for the editor tests.
+#include "EditorTestSupport.h"
+
+namespace juce
+{
+// JUCE's own message-queue step on Linux; modal loops are not compiled in, so the tests pump
+// messages with it.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new JuceEnvironment());
+
+// Keeps every PNG alive for the program's life, at a fixed address.
+std::deque<juce::MemoryBlock>& imageStore()
+{
+    static std::deque<juce::MemoryBlock> store;
+    return store;
+}
+
+juce::MouseEvent mouseEventAt(juce::Component& component, bool down)
+{
+    const auto centre = component.getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), centre,
+                            down ? juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys(),
+                            1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, centre, now, 1, false);
+}
+} // namespace
+
+EmbeddedImage makeTestStrip(int width, int frameHeight, int height, int imageId)
+{
+    juce::Image image(juce::Image::RGB, width, height, true);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelAt(x, y, juce::Colour(static_cast<juce::uint8>(y / frameHeight), 0x40,
+                                                static_cast<juce::uint8>(imageId)));
+    auto& block = imageStore().emplace_back();
+    juce::MemoryOutputStream stream(block, false);
+    juce::PNGImageFormat().writeImageToStream(image, stream);
+    stream.flush();
+    return { block.getData(), static_cast<int>(block.getSize()) };
+}
+
+int frameAt(const juce::Image& image, int x, int y, int imageId)
+{
+    const auto pixel = image.getPixelAt(x, y);
+    if (pixel.getAlpha() != 0xff || pixel.getGreen() != 0x40 || pixel.getBlue() != imageId)
+        return -1;
+    return pixel.getRed();
+}
+
+const EditorArtwork& testEditorArtwork()
+{
+    static const EditorArtwork artwork {
+        makeTestStrip(480, 672, 672, 1),   makeTestStrip(66, 66, 4026, 2),    makeTestStrip(66, 66, 4026, 3),
+        makeTestStrip(126, 10, 250, 4),    makeTestStrip(126, 10, 250, 5),    makeTestStrip(126, 10, 250, 6),
+        makeTestStrip(126, 10, 250, 7),    makeTestStrip(72, 46, 92, 8),      makeTestStrip(72, 36, 72, 9),
+        makeTestStrip(390, 600, 600, 10),  makeTestStrip(192, 80, 160, 11),   makeTestStrip(192, 72, 144, 12),
+        makeTestStrip(192, 72, 144, 13),   makeTestStrip(192, 72, 144, 14),
+    };
+    return artwork;
+}
+
+const GVISArtwork& testGVISArtwork()
+{
+    static const GVISArtwork artwork {
+        { makeTestStrip(72, 72, 4392, 15), makeTestStrip(72, 72, 4392, 16), makeTestStrip(72, 72, 4392, 17),
+          makeTestStrip(72, 72, 4392, 18), makeTestStrip(72, 72, 4392, 19) },
+        makeTestStrip(50, 50, 100, 20),
+        makeTestStrip(75, 75, 150, 21),
+        makeTestStrip(15, 15, 30, 22),
+    };
+    return artwork;
+}
+
+const EditorConfiguration& testEditorConfiguration()
+{
+    static const EditorConfiguration configuration {
+        testEditorArtwork(),
+        [](juce::AudioProcessorValueTreeState& parameters, const PedalParameterStrings& strings)
+        { return std::unique_ptr<PedalPanel>(std::make_unique<GVISPanel>(parameters, strings, testGVISArtwork())); },
+    };
+    return configuration;
+}
+
+juce::Image render(juce::Component& component)
+{
+    juce::Image image(juce::Image::ARGB, juce::jmax(1, component.getWidth()), juce::jmax(1, component.getHeight()),
+                      true, juce::SoftwareImageType());
+    juce::Graphics g(image);
+    component.paintEntireComponent(g, true);
+    return image;
+}
+
+bool isBlank(const juce::Image& image)
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y).getAlpha() != 0)
+                return false;
+    return true;
+}
+
+void pumpMessages(int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::sleep(1);
+}
+
+void mouseDown(juce::Component& component)
+{
+    component.mouseDown(mouseEventAt(component, true));
+}
+
+void mouseUp(juce::Component& component)
+{
+    component.mouseUp(mouseEventAt(component, false));
+}
+
+void click(juce::Component& component)
+{
+    mouseDown(component);
+    mouseUp(component);
+}
+
+EditorFixture::EditorFixture() : processor(distortionTestConfiguration()) {}
+
+EditorFixture::~EditorFixture()
+{
+    editor.reset();
+}
+
+void EditorFixture::openEditor()
+{
+    editor = std::make_unique<ZelvoksAudioProcessorEditor>(processor, testEditorConfiguration());
+}
