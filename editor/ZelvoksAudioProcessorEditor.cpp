@@ -1,7 +1,7 @@
 // The editor and its periodic refresh.
 #include "ZelvoksAudioProcessorEditor.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace
 {

@@ -1,7 +1,6 @@
 // The editor as a whole: layout, meters, parameter bindings and gestures, on the test images.
 #include "EditorTestSupport.h"
 
-#include <cmath>
 #include <limits>
 
 namespace
