@@ -262,6 +262,53 @@ TEST_F(EditorTest, HostSeesOneGesturePerPressAndNoneAtOpen)
     processor.removeListener(&host);
 }
 
+// A pedal panel that records the modulator read-outs the editor hands it.
+class ReadoutPanel : public PedalPanel
+{
+public:
+    int getNumSliders() override { return 4; }
+    int getNumButtons() override { return 0; }
+    void setModulatorReadout(const double* values, int numValues) override
+    {
+        ++calls;
+        lastCount = numValues;
+        lastValue = numValues > 0 ? values[0] : -1.0;
+    }
+
+    int calls = 0;
+    int lastCount = 0;
+    double lastValue = -1.0;
+};
+
+const EditorConfiguration& readoutPanelConfiguration()
+{
+    static const EditorConfiguration configuration {
+        testEditorArtwork(),
+        [](juce::AudioProcessorValueTreeState&, const PedalParameterStrings&)
+        { return std::unique_ptr<PedalPanel>(std::make_unique<ReadoutPanel>()); },
+    };
+    return configuration;
+}
+
+TEST(ModulatorReadout, EveryTickPassesTheModulatorsReadoutToThePedalPanel)
+{
+    ZelvoksAudioProcessor phaser(phaserTestConfiguration());
+    ZelvoksAudioProcessorEditor editor(phaser, readoutPanelConfiguration());
+    auto& panel = dynamic_cast<ReadoutPanel&>(*editor.getMainPanel().pedalPanel);
+    editor.timerCallback();
+    editor.timerCallback();
+    EXPECT_EQ(panel.calls, 2);
+    EXPECT_EQ(panel.lastCount, 1);
+    EXPECT_EQ(panel.lastValue, 0.0); // the recording modulator writes nothing: the tick's own 0
+}
+
+TEST_F(EditorTest, PluginWithoutModulatorPassesNoReadout)
+{
+    editor = std::make_unique<ZelvoksAudioProcessorEditor>(processor, readoutPanelConfiguration());
+    editor->timerCallback();
+    EXPECT_EQ(dynamic_cast<ReadoutPanel&>(*main().pedalPanel).calls, 0);
+}
+
 TEST_F(EditorTest, DimmedAreaTakesTheClicksWhileTheOverlayIsShown)
 {
     openEditor();
