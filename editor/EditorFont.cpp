@@ -3,6 +3,8 @@
 
 const juce::String fallbackTypefaceName { "DejaVu Sans" };
 
+namespace stompvault
+{
 juce::String installedTypefaceName(const juce::String& preferred)
 {
     if (preferred.isEmpty())
@@ -18,3 +20,5 @@ juce::Font makeEditorFont(const juce::String& typefaceName, float height, int st
         return juce::Font(height, styleFlags);
     return juce::Font(name, height, styleFlags);
 }
+} // namespace stompvault
+

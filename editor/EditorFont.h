@@ -9,6 +9,8 @@
 // The typeface used when a requested one is missing.
 extern const juce::String fallbackTypefaceName; // "DejaVu Sans"
 
+namespace stompvault
+{
 // `preferred` when a typeface of that name is installed, else the fallback. An empty name stands
 // for JUCE's default sans-serif typeface and is returned unchanged. Message thread only (the list
 // of installed typefaces is read once and kept).
@@ -17,3 +19,5 @@ juce::String installedTypefaceName(const juce::String& preferred);
 // A font of the installed typeface for `typefaceName` (empty: JUCE's default sans-serif), of
 // `height` pixels and the juce::Font style flags `styleFlags` (plain, bold, italic).
 juce::Font makeEditorFont(const juce::String& typefaceName, float height, int styleFlags);
+} // namespace stompvault
+

@@ -16,6 +16,8 @@ constexpr float infoTextHeight = 14.0f;
 const juce::String infoTypeface { "Arial" };
 } // namespace
 
+namespace stompvault
+{
 juce::String pluginFormatName()
 {
     switch (currentWrapperType.load())
@@ -50,6 +52,8 @@ juce::String makePlatformText(const juce::String& formatName, double sampleRate)
     text << "\n" << "Sample rate: " << juce::String(sampleRate, 0) << " Hz";
     return text;
 }
+} // namespace stompvault
+
 
 InfoPanel::InfoPanel(MainPanel& owner) : mainPanel(owner)
 {
@@ -82,7 +86,7 @@ InfoPanel::InfoPanel(MainPanel& owner) : mainPanel(owner)
     setUpMomentary(closeButton, artwork.closeButton, "Close this panel");
     closeButton.onClick = [this] { closePanels(); };
 
-    const juce::Font font = makeEditorFont(infoTypeface, infoTextHeight, juce::Font::bold);
+    const juce::Font font = stompvault::makeEditorFont(infoTypeface, infoTextHeight, juce::Font::bold);
     for (auto* text : { &titleText, &platformText, &noticeText })
     {
         text->setMultiLine(text != &noticeText);
@@ -145,7 +149,7 @@ void InfoPanel::updateTitleText()
 
 void InfoPanel::updatePlatformText()
 {
-    platformText.setText(makePlatformText(pluginFormatName(), mainPanel.lastSampleRate), false);
+    platformText.setText(stompvault::makePlatformText(stompvault::pluginFormatName(), mainPanel.lastSampleRate), false);
 }
 
 bool InfoPanel::keyPressed(const juce::KeyPress& key, juce::Component* originatingComponent)
@@ -190,7 +194,7 @@ void InfoPanel::openSupportPage()
 
 void InfoPanel::paint(juce::Graphics& g)
 {
-    const juce::Image image = loadEmbeddedImage(mainPanel.artwork.infoBackground);
+    const juce::Image image = stompvault::loadEmbeddedImage(mainPanel.artwork.infoBackground);
     if (image.isValid())
         g.drawImage(image, 0, 0, getWidth(), getHeight(), 0, 0, getWidth(), getHeight());
 }

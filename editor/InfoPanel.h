@@ -11,6 +11,8 @@
 
 class MainPanel;
 
+namespace stompvault
+{
 // The plug-in format of the most recently built processor: "VST3", "Audio Unit", "AUv3" or
 // "Standalone"; empty for any other wrapper type.
 juce::String pluginFormatName();
@@ -21,6 +23,8 @@ juce::String platformName();
 // The text of the platform line: platformName(), " - " and the format when there is one, then a
 // line break and the sample rate printed with no decimals framed by a short text.
 juce::String makePlatformText(const juce::String& formatName, double sampleRate);
+} // namespace stompvault
+
 
 // The copyright line shown at the bottom of the overlay.
 extern const juce::String copyrightNotice;

@@ -48,7 +48,7 @@ void LevelPanel::paint(juce::Graphics& g)
     // Channel 1's strip overlaps the last row of channel 0's and is drawn after it.
     for (int c = 0; c < 2; ++c)
     {
-        const juce::Image strip = loadEmbeddedImage(settings.meterImages[c]);
+        const juce::Image strip = stompvault::loadEmbeddedImage(settings.meterImages[c]);
         if (! strip.isValid())
             continue;
         const int frame = juce::jlimit(0, maxMeterSegments, meterSegments[c]);

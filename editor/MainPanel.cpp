@@ -63,7 +63,7 @@ MainPanel::~MainPanel()
 
 void MainPanel::paint(juce::Graphics& g)
 {
-    const juce::Image image = loadEmbeddedImage(artwork.background);
+    const juce::Image image = stompvault::loadEmbeddedImage(artwork.background);
     if (image.isValid())
         g.drawImage(image, 0, 0, getWidth(), getHeight(), 0, 0, getWidth(), getHeight());
 }

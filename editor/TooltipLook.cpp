@@ -12,6 +12,8 @@ constexpr float tooltipPaddingX = 24.0f;
 constexpr float tooltipPaddingY = 18.0f;
 } // namespace
 
+namespace stompvault
+{
 juce::TextLayout layoutTooltipText(const juce::String& text, juce::Colour colour)
 {
     juce::AttributedString string;
@@ -32,6 +34,8 @@ juce::Rectangle<int> placeTooltip(int boxWidth, int boxHeight, juce::Point<int> 
     const int y = pointer.y > centreY ? pointer.y - boxHeight - 6 : pointer.y + 6;
     return juce::Rectangle<int>(x, y, boxWidth, boxHeight).constrainedWithin(parentArea);
 }
+} // namespace stompvault
+
 
 LookandFeel_ToolTip::LookandFeel_ToolTip()
 {
@@ -41,10 +45,10 @@ LookandFeel_ToolTip::LookandFeel_ToolTip()
 juce::Rectangle<int> LookandFeel_ToolTip::getTooltipBounds(const juce::String& tipText, juce::Point<int> screenPos,
                                                            juce::Rectangle<int> parentArea)
 {
-    const juce::TextLayout layout = layoutTooltipText(tipText, juce::Colours::black);
+    const juce::TextLayout layout = stompvault::layoutTooltipText(tipText, juce::Colours::black);
     const int w = static_cast<int>(layout.getWidth() + tooltipPaddingX);
     const int h = static_cast<int>(layout.getHeight() + tooltipPaddingY);
-    return placeTooltip(w, h, screenPos, parentArea);
+    return stompvault::placeTooltip(w, h, screenPos, parentArea);
 }
 
 void LookandFeel_ToolTip::drawTooltip(juce::Graphics& g, const juce::String& text, int width, int height)
@@ -52,6 +56,6 @@ void LookandFeel_ToolTip::drawTooltip(juce::Graphics& g, const juce::String& tex
     g.fillAll(juce::Colour(editorLightGrey));
     g.setColour(juce::Colour(tooltipFrameColour));
     g.drawRect(juce::Rectangle<float>(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)), 2.0f);
-    layoutTooltipText(text, findColour(juce::TooltipWindow::textColourId))
+    stompvault::layoutTooltipText(text, findColour(juce::TooltipWindow::textColourId))
         .draw(g, juce::Rectangle<float>(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
 }

@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace stompvault
+{
 // Tooltip text format: JUCE's default sans-serif typeface, height 13, bold, centred, wrapped by
 // word at 400 pixels with balanced line lengths, in `colour`. Used both to size and to draw the
 // box, so the box always fits the layout drawn in it.
@@ -18,6 +20,8 @@ juce::TextLayout layoutTooltipText(const juce::String& text, juce::Colour colour
 // moved, not shrunk, to lie within the area (shrunk only where it is larger than the area).
 juce::Rectangle<int> placeTooltip(int boxWidth, int boxHeight, juce::Point<int> pointer,
                                   juce::Rectangle<int> parentArea);
+} // namespace stompvault
+
 
 constexpr juce::uint32 tooltipFrameColour = 0xff424242; // frame and text
 

@@ -19,10 +19,12 @@ void drawButtonFrame(juce::Graphics& g, const ZToggleButton& button, int frameIn
 {
     const int w = button.getWidth();
     const int h = button.getHeight();
-    drawFrame(g, loadEmbeddedImage(button.imageData, button.imageSize), { 0, 0, w, h }, frameIndex * h, w, h);
+    drawFrame(g, stompvault::loadEmbeddedImage(button.imageData, button.imageSize), { 0, 0, w, h }, frameIndex * h, w, h);
 }
 } // namespace
 
+namespace stompvault
+{
 juce::Image loadEmbeddedImage(const void* data, int size)
 {
     if (data == nullptr || size <= 0)
@@ -39,6 +41,8 @@ int rotaryFrameIndex(float position, int frameCount)
 {
     return static_cast<int>(static_cast<double>(position) * 0.9999 * static_cast<double>(static_cast<float>(frameCount)));
 }
+} // namespace stompvault
+
 
 void ZSlider::setImage(const EmbeddedImage& image)
 {
@@ -58,9 +62,9 @@ void LookAndFeel_RotaryKnob::drawRotarySlider(juce::Graphics& g, int x, int y, i
     const auto* knob = dynamic_cast<const ZSlider*>(&slider);
     if (knob == nullptr || height == 0)
         return;
-    const juce::Image image = loadEmbeddedImage(knob->imageData, knob->imageSize);
-    const int frameCount = filmstripFrameCount(image.isValid() ? image.getHeight() : 0, height);
-    const int frameIndex = rotaryFrameIndex(sliderPosProportional, frameCount);
+    const juce::Image image = stompvault::loadEmbeddedImage(knob->imageData, knob->imageSize);
+    const int frameCount = stompvault::filmstripFrameCount(image.isValid() ? image.getHeight() : 0, height);
+    const int frameIndex = stompvault::rotaryFrameIndex(sliderPosProportional, frameCount);
     drawFrame(g, image, { x, y, width, height }, frameIndex * height, height, height);
 }
 

@@ -10,6 +10,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace stompvault
+{
 // The decoded image of an embedded PNG from JUCE's image cache (keyed by the data pointer, so a
 // PNG is decoded once while the cached image lives). Null data, a size <= 0 or bytes that are
 // not a decodable image give a null image.
@@ -24,6 +26,8 @@ int filmstripFrameCount(int imageHeight, int frameHeight);
 // frames: position x 0.9999 x frameCount in double precision, truncated. The 0.9999 keeps
 // position 1 on the last frame (61 frames: 0 -> 0, 0.5 -> 30, 1 -> 60).
 int rotaryFrameIndex(float position, int frameCount);
+} // namespace stompvault
+
 
 // A slider drawn from its filmstrip by LookAndFeel_RotaryKnob.
 class ZSlider : public juce::Slider

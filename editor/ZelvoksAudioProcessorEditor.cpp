@@ -8,6 +8,8 @@ namespace
 constexpr float meterSegmentsPerFullScale = 22.0f;
 } // namespace
 
+namespace stompvault
+{
 int meterSegmentCount(float peak)
 {
     // NaN fails the comparison and counts as silence.
@@ -16,6 +18,8 @@ int meterSegmentCount(float peak)
     const float scaled = std::min(peak * meterSegmentsPerFullScale, static_cast<float>(maxMeterSegments));
     return static_cast<int>(scaled);
 }
+} // namespace stompvault
+
 
 ZelvoksAudioProcessorEditor::ZelvoksAudioProcessorEditor(ZelvoksAudioProcessor& processorToEdit,
                                                          const EditorConfiguration& configuration)
@@ -52,10 +56,10 @@ void ZelvoksAudioProcessorEditor::timerCallback()
     const float outputL = audioProcessor.outputPeak[0].exchange(0.0f);
     const float outputR = audioProcessor.outputPeak[1].exchange(0.0f);
 
-    mainPanel->inputPanel->meterSegments[0] = meterSegmentCount(inputL);
-    mainPanel->outputPanel->meterSegments[0] = meterSegmentCount(outputL);
-    mainPanel->inputPanel->meterSegments[1] = meterSegmentCount(inputR);
-    mainPanel->outputPanel->meterSegments[1] = meterSegmentCount(outputR);
+    mainPanel->inputPanel->meterSegments[0] = stompvault::meterSegmentCount(inputL);
+    mainPanel->outputPanel->meterSegments[0] = stompvault::meterSegmentCount(outputL);
+    mainPanel->inputPanel->meterSegments[1] = stompvault::meterSegmentCount(inputR);
+    mainPanel->outputPanel->meterSegments[1] = stompvault::meterSegmentCount(outputR);
     mainPanel->inputPanel->repaint();
     mainPanel->outputPanel->repaint();
 

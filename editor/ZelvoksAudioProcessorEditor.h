@@ -21,10 +21,14 @@ struct EditorConfiguration
 
 constexpr int editorTimerIntervalMs = 100;
 
+namespace stompvault
+{
 // Lit meter segments for a peak magnitude: peak x 22 truncated, within 0..24, so full scale
 // lights 22 segments and 24 is reached from 24/22 upward. Clamped in floating point before the
 // conversion, so infinity and huge peaks give 24; NaN and values <= 0 give 0.
 int meterSegmentCount(float peak);
+} // namespace stompvault
+
 
 class ZelvoksAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
 {

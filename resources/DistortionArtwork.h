@@ -7,6 +7,8 @@
 #include "SharedArtwork.h"
 #include "ZelvoksAudioProcessorEditor.h"
 
+namespace stompvault
+{
 inline const GVISArtwork& pluginGVISArtwork()
 {
     using namespace ZelvoksArt;
@@ -33,3 +35,4 @@ inline juce::AudioProcessorEditor* createDistortionEditor(ZelvoksAudioProcessor&
     };
     return new ZelvoksAudioProcessorEditor(processor, configuration);
 }
+} // namespace stompvault

@@ -6,6 +6,8 @@
 #include "EditorArtwork.h"
 #include "ZelvoksArt.h"
 
+namespace stompvault
+{
 // The images of the panels all plug-ins share; built on first use, alive for the library's life.
 inline const EditorArtwork& pluginEditorArtwork()
 {
@@ -28,3 +30,4 @@ inline const EditorArtwork& pluginEditorArtwork()
     };
     return artwork;
 }
+} // namespace stompvault

@@ -35,9 +35,12 @@ struct PluginConfiguration
 
 // `configuration` with its window. The window and its images are linked into the plug-in target
 // only, so the plug-in's entry file adds the editor to the configuration its pedal library defines.
+namespace stompvault
+{
 constexpr PluginConfiguration withEditor(PluginConfiguration configuration,
                                          juce::AudioProcessorEditor* (*createEditor)(ZelvoksAudioProcessor&))
 {
     configuration.createEditor = createEditor;
     return configuration;
 }
+} // namespace stompvault

@@ -80,7 +80,7 @@ void GVISPanel::resized()
 
 void GVISPanel::paint(juce::Graphics& g)
 {
-    const juce::Image led = loadEmbeddedImage(statusLed);
+    const juce::Image led = stompvault::loadEmbeddedImage(statusLed);
     if (! led.isValid())
         return;
     const int frame = footswitch->getToggleState() ? 0 : 1;

@@ -6,7 +6,7 @@
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    static const PluginConfiguration configuration =
-        withEditor(stompvault::grindvaleConfiguration(), createDistortionEditor);
+    using namespace stompvault;
+    static const PluginConfiguration configuration = withEditor(grindvaleConfiguration(), createDistortionEditor);
     return new ZelvoksAudioProcessor(configuration);
 }

@@ -6,7 +6,7 @@
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    static const PluginConfiguration configuration =
-        withEditor(stompvault::ironswayConfiguration(), createDistortionEditor);
+    using namespace stompvault;
+    static const PluginConfiguration configuration = withEditor(ironswayConfiguration(), createDistortionEditor);
     return new ZelvoksAudioProcessor(configuration);
 }

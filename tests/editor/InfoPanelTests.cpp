@@ -2,6 +2,8 @@
 // texts and the maker's addresses.
 #include "EditorTestSupport.h"
 
+using namespace stompvault;
+
 namespace
 {
 using InfoPanelTest = EditorFixture;

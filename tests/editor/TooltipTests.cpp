@@ -4,6 +4,8 @@
 #include "EditorFont.h"
 #include "TooltipLook.h"
 
+using namespace stompvault;
+
 namespace
 {
 struct PlacementCase

@@ -1,6 +1,8 @@
 // The filmstrip widgets and their looks, drawn into images and compared with the frames expected.
 #include "EditorTestSupport.h"
 
+using namespace stompvault;
+
 namespace
 {
 struct RotaryCase
