@@ -2,6 +2,8 @@
 // Reports the real-time factor: seconds of audio processed per second of CPU on one core.
 #include "GrindvaleConfiguration.h"
 #include "IronswayConfiguration.h"
+#include "LyrastelConfiguration.h"
+#include "LyrastelDesigns.h"
 #include "TestSignal.h"
 #include "ZelvoksAudioProcessor.h"
 
@@ -16,12 +18,28 @@ constexpr int blockSize = 512;
 
 const PluginConfiguration& grindvale = grindvaleConfiguration();
 const PluginConfiguration& ironsway = ironswayConfiguration();
+const PluginConfiguration& phaser = lyrastelConfiguration();
 
-void runProcessor(benchmark::State& state, const PluginConfiguration* configuration, float gain)
+// Knob settings from pslider0 on; the rest stay at their defaults.
+struct Knobs
+{
+    std::vector<float> values;
+};
+
+const Knobs gainHalf { { 0.5f } };
+const Knobs gainFull { { 1.0f } };
+constexpr float other = lyrastel::presetOtherKnobs;
+const Knobs slowPhase { { lyrastel::presetSpeed(0), other, other, other } };
+const Knobs mediumPhase { { lyrastel::presetSpeed(1), other, other, other } };
+const Knobs fastPhase { { lyrastel::presetSpeed(2), other, other, other } };
+const Knobs mediumFullDepth { { lyrastel::presetSpeed(1), other, 1.0f, other } };
+
+void runProcessor(benchmark::State& state, const PluginConfiguration* configuration, const Knobs* knobs)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     ZelvoksAudioProcessor processor(*configuration);
-    processor.parameters.getParameter("pslider0")->setValueNotifyingHost(gain);
+    for (size_t k = 0; k < knobs->values.size(); ++k)
+        processor.parameters.getParameter("pslider" + juce::String((int) k))->setValueNotifyingHost(knobs->values[k]);
     processor.setRateAndBufferSizeDetails(sampleRate, blockSize);
     processor.prepareToPlay(sampleRate, blockSize);
 
@@ -43,9 +61,13 @@ void runProcessor(benchmark::State& state, const PluginConfiguration* configurat
 }
 } // namespace
 
-BENCHMARK_CAPTURE(runProcessor, Grindvale_default, &grindvale, 0.5f)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(runProcessor, Grindvale_full_gain, &grindvale, 1.0f)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(runProcessor, Ironsway_default, &ironsway, 0.5f)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(runProcessor, Ironsway_full_gain, &ironsway, 1.0f)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runProcessor, Grindvale_default, &grindvale, &gainHalf)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runProcessor, Grindvale_full_gain, &grindvale, &gainFull)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runProcessor, Ironsway_default, &ironsway, &gainHalf)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runProcessor, Ironsway_full_gain, &ironsway, &gainFull)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runProcessor, Lyrastel_slow, &phaser, &slowPhase)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runProcessor, Lyrastel_medium, &phaser, &mediumPhase)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runProcessor, Lyrastel_fast, &phaser, &fastPhase)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runProcessor, Lyrastel_medium_full_depth, &phaser, &mediumFullDepth)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

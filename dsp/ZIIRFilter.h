@@ -21,14 +21,18 @@ public:
     virtual void getDelayLine(double* delayLine) = 0;
 };
 
-struct IIRFilterContext
+// A filter's geometry, its work buffer and the kit state inside it (null while inert); State is the
+// kit's state for the filter's sample type.
+template <typename State>
+struct IIRFilterContextFor
 {
     int order = 0;
     bool isBiquad = false;
     int numBiquads = 0;
     Ipp8u* workBuffer = nullptr;
-    IppsIIRState64f_32f* iirState = nullptr;
+    State* iirState = nullptr;
 };
+using IIRFilterContext = IIRFilterContextFor<IppsIIRState64f_32f>;
 
 // Float samples through the kit's IIR with double taps: one direct-form filter of order N, or a
 // cascade of N biquad sections.

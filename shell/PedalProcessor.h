@@ -32,4 +32,17 @@ public:
                                   const bool* /*buttons*/, const float* /*sliders*/, bool /*bypassed*/,
                                   float** /*scratch*/) {}
     virtual void getModulatorReadout(double* /*values*/, int /*numValues*/) {}
+
+    // Optional: the blocks of all input channels in one call, channel c through channelPedals[c]
+    // (each of this pedal's class), with exactly the results of processAudio called on each in
+    // channel order. A pedal whose channels are independent can run them side by side. Returns
+    // false, having done nothing, when it has no such path; the shell then calls processAudio on
+    // each channel's pedal.
+    virtual bool processChannels(PedalProcessor* const* /*channelPedals*/, float* const* /*channels*/,
+                                 int /*numChannels*/, double /*sampleRate*/, int /*numSamples*/,
+                                 bool /*highQuality*/, const bool* /*buttons*/, const float* /*sliders*/,
+                                 float** /*scratch*/)
+    {
+        return false;
+    }
 };

@@ -421,10 +421,16 @@ void ZelvoksAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
 
     if (! isBypassed && canRunPedals)
     {
+        PedalProcessor* channelPedals[2] = { pedals[0].get(), pedals[1].get() };
+        float* channels[2] = {};
         for (int c = 0; c < ins; ++c)
+            channels[c] = buffer.getWritePointer(c);
+
+        if (! pedals[0]->processChannels(channelPedals, channels, ins, sampleRate, n, quality, buttons, sliders,
+                                         scratchBuffers))
         {
-            pedals[(size_t) c]->processAudio(buffer.getWritePointer(c), sampleRate, n, quality, buttons, sliders,
-                                             scratchBuffers);
+            for (int c = 0; c < ins; ++c)
+                pedals[(size_t) c]->processAudio(channels[c], sampleRate, n, quality, buttons, sliders, scratchBuffers);
         }
     }
 

@@ -1,5 +1,5 @@
 // The shell driving the real distortion pedals, as each plug-in builds it.
-#include "AllocationCounter.h"
+#include "AudioPathAllocations.h"
 #include "GrindvaleConfiguration.h"
 #include "IronswayConfiguration.h"
 #include "ShellTestSupport.h"
@@ -44,15 +44,9 @@ TEST_P(DistortionPluginTest, AudioPathAllocatesNothingAfterPrepare)
     ZelvoksAudioProcessor processor(*GetParam());
     processor.setRateAndBufferSizeDetails(48000.0, 512);
     processor.prepareToPlay(48000.0, 512);
-    auto buffer = constantBuffer(2, 512, 0.0f);
-
-    long allocations = 0;
-    for (int block = 0; block < 40; ++block)
+    // Knob, level, switch and bypass changes arrive between blocks, as automation does.
+    const long allocations = audioPathAllocations(processor, [&processor](int block)
     {
-        for (int i = 0; i < 512; ++i)
-            for (int c = 0; c < 2; ++c)
-                buffer.setSample(c, i, 0.4f * std::sin(0.05f * (float) (block * 512 + i)));
-        // Knob, level, switch and bypass changes arrive between blocks, as automation does.
         if (block % 5 == 1)
             processor.parameterChanged("pslider0", (float) (block % 7) / 7.0f);
         if (block % 6 == 2)
@@ -65,11 +59,7 @@ TEST_P(DistortionPluginTest, AudioPathAllocatesNothingAfterPrepare)
             processor.parameterChanged("pbypass", block == 20 ? 1.0f : 0.0f);
         if (block == 30)
             processor.parameterChanged("outlevel", 0.9f);
-
-        const long before = allocationCount();
-        process(processor, buffer);
-        allocations += allocationCount() - before;
-    }
+    });
     EXPECT_EQ(allocations, 0);
 }
 

@@ -445,3 +445,61 @@ TEST_F(ShellTest, BlocksWithinThePreparedSizeKeepTheBuffers)
     for (const auto& call : calls)
         EXPECT_EQ(call.scratch, calls.front().scratch);
 }
+
+namespace
+{
+// A pedal that runs two channels in one call (halving them) and leaves one channel to processAudio.
+struct PairedPedal : RecordingPedal
+{
+    PairedPedal() : RecordingPedal(5, 1, { 4, 48, 48, 48 }) {}
+
+    bool processChannels(PedalProcessor* const* channelPedals, float* const* channels, int numChannels, double,
+                         int numSamples, bool, const bool*, const float*, float**) override
+    {
+        channelCounts.push_back(numChannels);
+        if (numChannels != 2)
+            return false;
+        pedalsSeen.assign(channelPedals, channelPedals + 2);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < numSamples; ++i)
+                channels[c][i] *= 0.5f;
+        return true;
+    }
+
+    std::vector<int> channelCounts;
+    std::vector<PedalProcessor*> pedalsSeen;
+};
+
+const PluginConfiguration& pairedTestConfiguration()
+{
+    static const PluginConfiguration configuration {
+        "TestPaired", "Test - Paired", 5, { "Gain", "Bass", "Middle", "Treble", "Level" }, "CabSim",
+        4, { 4, 48, 48, 48, 0 },
+        [] { return std::unique_ptr<PedalProcessor>(new PairedPedal()); },
+        nullptr, nullptr };
+    return configuration;
+}
+} // namespace
+
+// A pedal that takes all channels at once gets them in one call on the first pedal, with both
+// pedals; when it declines (one channel), each channel's pedal runs as before.
+TEST_F(ShellTest, PedalsThatRunChannelsTogetherGetThemInOneCall)
+{
+    build(pairedTestConfiguration());
+    auto& first = static_cast<PairedPedal&>(pedal(0));
+    prepare(48000.0, 32);
+    auto buffer = constantBuffer(2, 32, 0.2f);
+    process(*processor, buffer);
+    EXPECT_EQ(first.channelCounts, (std::vector<int> { 2 }));
+    EXPECT_EQ(first.pedalsSeen, (std::vector<PedalProcessor*> { &pedal(0), &pedal(1) }));
+    EXPECT_TRUE(pedal(0).processes.empty());
+    EXPECT_TRUE(pedal(1).processes.empty());
+    EXPECT_FLOAT_EQ(buffer.getSample(1, 5), 0.2f * 0.5f);
+
+    processor->setPlayConfigDetails(1, 2, 48000.0, 32);
+    auto mono = constantBuffer(2, 32, 0.2f);
+    process(*processor, mono);
+    EXPECT_EQ(first.channelCounts, (std::vector<int> { 2, 1 }));
+    EXPECT_EQ(pedal(0).processes.size(), 1u);
+    EXPECT_TRUE(pedal(1).processes.empty());
+}

@@ -59,19 +59,22 @@ inline cplx analogResponse(const std::vector<double>& num, const std::vector<dou
 class ReferenceFilter
 {
 public:
-    ReferenceFilter(const double* taps, int order) : b(order + 1), a(order + 1), d(order + 1, 0.0)
+    ReferenceFilter(const double* taps, int order)
+        : b(static_cast<std::size_t>(order) + 1), a(static_cast<std::size_t>(order) + 1),
+          d(static_cast<std::size_t>(order) + 1, 0.0)
     {
-        for (int k = 0; k <= order; ++k)
+        const std::size_t n = static_cast<std::size_t>(order);
+        for (std::size_t k = 0; k <= n; ++k)
         {
-            b[k] = taps[k] / taps[order + 1];
-            a[k] = taps[order + 1 + k] / taps[order + 1];
+            b[k] = taps[k] / taps[n + 1];
+            a[k] = taps[n + 1 + k] / taps[n + 1];
         }
     }
     double step(double x)
     {
-        const int n = static_cast<int>(b.size()) - 1;
+        const std::size_t n = b.size() - 1;
         const double y = b[0] * x + d[0];
-        for (int k = 1; k <= n; ++k)
+        for (std::size_t k = 1; k <= n; ++k)
             d[k - 1] = (b[k] * x - a[k] * y) + (k < n ? d[k] : 0.0);
         return y;
     }
@@ -119,9 +122,9 @@ struct KitBuffer
 
 inline std::vector<float> sine(int n, double f, double rate, double amplitude)
 {
-    std::vector<float> v(n);
-    for (int i = 0; i < n; ++i)
-        v[i] = static_cast<float>(amplitude * std::sin(2.0 * pi * f * i / rate));
+    std::vector<float> v(static_cast<std::size_t>(n));
+    for (std::size_t i = 0; i < v.size(); ++i)
+        v[i] = static_cast<float>(amplitude * std::sin(2.0 * pi * f * static_cast<double>(i) / rate));
     return v;
 }
 } // namespace dsptest

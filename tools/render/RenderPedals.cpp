@@ -1,14 +1,19 @@
 // render_pedals <output folder>: plays a short plucked-string riff through each distortion pedal at a
 // few settings and writes, per setting, the output as a WAV file and a PNG with the waveform and the
-// spectrum of input and output.
+// spectrum of input and output. Then plays the riff three times through the phaser at its SLOW and
+// FAST presets and writes each output as a WAV file and a spectrogram PNG, in which the sweeping
+// notches show as dark bands (clearest in the lower panel, the output relative to the input).
 #include "GrindvaleConfiguration.h"
 #include "IronswayConfiguration.h"
+#include "LyrastelConfiguration.h"
+#include "LyrastelDesigns.h"
 #include "TestSignal.h"
 #include "ZelvoksAudioProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <complex>
 #include <cstdio>
 
 using namespace stompvault;
@@ -40,13 +45,16 @@ std::vector<float> riff()
     return out;
 }
 
-std::vector<float> render(const PluginConfiguration& configuration, const Setting& setting, const std::vector<float>& input)
+// The processor at the given knob values (from pslider0 on) and, when the plug-in has one, the
+// switch; both channels get the input, channel 0 is returned.
+std::vector<float> render(const PluginConfiguration& configuration, const std::vector<float>& knobs, const bool* cabSim,
+                          const std::vector<float>& input)
 {
     ZelvoksAudioProcessor processor(configuration);
-    const float knobs[] = { setting.gain, setting.bass, setting.middle, setting.treble, setting.level };
-    for (int k = 0; k < 5; ++k)
-        processor.parameters.getParameter("pslider" + juce::String(k))->setValueNotifyingHost(knobs[k]);
-    processor.parameters.getParameter("pbutton0")->setValueNotifyingHost(setting.cabSim ? 1.0f : 0.0f);
+    for (size_t k = 0; k < knobs.size(); ++k)
+        processor.parameters.getParameter("pslider" + juce::String((int) k))->setValueNotifyingHost(knobs[k]);
+    if (cabSim != nullptr)
+        processor.parameters.getParameter("pbutton0")->setValueNotifyingHost(*cabSim ? 1.0f : 0.0f);
     processor.setRateAndBufferSizeDetails(sampleRate, blockSize);
     processor.prepareToPlay(sampleRate, blockSize);
 
@@ -61,6 +69,12 @@ std::vector<float> render(const PluginConfiguration& configuration, const Settin
         std::copy(block.getReadPointer(0), block.getReadPointer(0) + blockSize, output.begin() + (long) start);
     }
     return output;
+}
+
+std::vector<float> render(const PluginConfiguration& configuration, const Setting& setting, const std::vector<float>& input)
+{
+    return render(configuration, { setting.gain, setting.bass, setting.middle, setting.treble, setting.level },
+                  &setting.cabSim, input);
 }
 
 void writeWav(const juce::File& file, const std::vector<float>& samples)
@@ -99,15 +113,30 @@ std::vector<double> spectrum(const std::vector<float>& x, const std::vector<doub
     return result;
 }
 
-void plot(const juce::File& file, const juce::String& title, const std::vector<float>& input, const std::vector<float>& output)
+// A dark picture with the title at the top.
+juce::Image titledCanvas(int width, int height, const juce::String& title)
 {
-    const int width = 1200, height = 800;
     juce::Image image(juce::Image::RGB, width, height, true);
     juce::Graphics g(image);
     g.fillAll(juce::Colour(0xff101418));
     g.setColour(juce::Colours::white);
     g.setFont(18.0f);
     g.drawText(title, 20, 8, width - 40, 24, juce::Justification::centredLeft);
+    return image;
+}
+
+void writePng(const juce::File& file, const juce::Image& image)
+{
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    juce::PNGImageFormat().writeImageToStream(image, stream);
+}
+
+void plot(const juce::File& file, const juce::String& title, const std::vector<float>& input, const std::vector<float>& output)
+{
+    const int width = 1200, height = 800;
+    juce::Image image = titledCanvas(width, height, title);
+    juce::Graphics g(image);
 
     // Waveforms: input above, output below, each scaled to its own peak.
     auto drawWave = [&](const std::vector<float>& x, juce::Rectangle<float> area, juce::Colour colour)
@@ -179,9 +208,110 @@ void plot(const juce::File& file, const juce::String& title, const std::vector<f
     drawSpectrum(input, juce::Colours::grey);
     drawSpectrum(output, juce::Colour(0xffffa040));
 
-    file.deleteFile();
-    juce::FileOutputStream stream(file);
-    juce::PNGImageFormat().writeImageToStream(image, stream);
+    writePng(file, image);
+}
+// In-place radix-2 FFT; the size is a power of two.
+void fft(std::vector<std::complex<double>>& a)
+{
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i)
+    {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(a[i], a[j]);
+    }
+    for (size_t length = 2; length <= n; length <<= 1)
+    {
+        const auto w = std::polar(1.0, -2.0 * juce::MathConstants<double>::pi / (double) length);
+        for (size_t i = 0; i < n; i += length)
+        {
+            std::complex<double> wk = 1.0;
+            for (size_t k = 0; k < length / 2; ++k)
+            {
+                const auto u = a[i + k], v = a[i + k + length / 2] * wk;
+                a[i + k] = u + v;
+                a[i + k + length / 2] = u - v;
+                wk *= w;
+            }
+        }
+    }
+}
+
+// Short-time magnitude spectra in dB: Hann windows of fftSize samples (a power of two) every
+// fftSize / 16 samples.
+std::vector<std::vector<double>> spectrogram(const std::vector<float>& x, size_t fftSize)
+{
+    const size_t hop = fftSize / 16;
+    std::vector<std::vector<double>> frames;
+    std::vector<std::complex<double>> work(fftSize);
+    for (size_t start = 0; start + fftSize <= x.size(); start += hop)
+    {
+        for (size_t i = 0; i < fftSize; ++i)
+        {
+            const double window = 0.5 - 0.5 * std::cos(2.0 * juce::MathConstants<double>::pi * (double) i / (double) fftSize);
+            work[i] = window * x[start + i];
+        }
+        fft(work);
+        std::vector<double> db(fftSize / 2);
+        for (size_t k = 0; k < db.size(); ++k)
+            db[k] = 20.0 * std::log10(std::abs(work[k]) / ((double) fftSize * 0.25) + 1e-9);
+        frames.push_back(std::move(db));
+    }
+    return frames;
+}
+
+// Two panels over time (x) and log frequency 40 Hz .. 8 kHz (y): the output's spectrogram, and
+// the output relative to the input, where the phaser's notches are the dark sweeping bands. A fast
+// sweep needs short windows (fftSize) to be seen, a slow one long windows to resolve low notches.
+void plotSpectrogram(const juce::File& file, const juce::String& title, const std::vector<float>& input,
+                     const std::vector<float>& output, size_t fftSize)
+{
+    const int width = 1200, height = 860;
+    juce::Image image = titledCanvas(width, height, title);
+    juce::Graphics g(image);
+
+    const auto in = spectrogram(input, fftSize), out = spectrogram(output, fftSize);
+    const double lowHz = 40.0, highHz = 8000.0;
+    auto heat = [](double v) // 0..1 to a dark-blue .. yellow ramp
+    {
+        v = juce::jlimit(0.0, 1.0, v);
+        return juce::Colour::fromHSV((float) (0.66 - 0.5 * v), 0.9f, (float) (0.08 + 0.92 * v), 1.0f);
+    };
+    auto panel = [&](juce::Rectangle<int> area, const juce::String& label, auto valueAt)
+    {
+        for (int column = 0; column < area.getWidth(); ++column)
+        {
+            const size_t frame = std::min(out.size() - 1, out.size() * (size_t) column / (size_t) area.getWidth());
+            for (int row = 0; row < area.getHeight(); ++row)
+            {
+                const double f = lowHz * std::pow(highHz / lowHz, 1.0 - (row + 0.5) / area.getHeight());
+                const size_t bin = std::min(fftSize / 2 - 1, (size_t) std::lround(f * (double) fftSize / sampleRate));
+                image.setPixelAt(area.getX() + column, area.getY() + row, heat(valueAt(frame, bin)));
+            }
+        }
+        g.setColour(juce::Colours::grey);
+        g.setFont(13.0f);
+        for (double f : { 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0 })
+        {
+            const int y = area.getY() + (int) (area.getHeight() * (1.0 - std::log(f / lowHz) / std::log(highHz / lowHz)));
+            g.drawText(juce::String((int) f), 4, y - 8, 52, 16, juce::Justification::centredRight);
+        }
+        g.setColour(juce::Colours::white);
+        g.drawText(label, area.getX() + 6, area.getY() + 4, 600, 16, juce::Justification::centredLeft);
+    };
+    panel({ 60, 40, 1120, 380 }, "output, -90 .. -10 dB",
+          [&](size_t frame, size_t bin) { return (out[frame][bin] + 90.0) / 80.0; });
+    panel({ 60, 440, 1120, 380 }, "output relative to input, -30 .. +6 dB",
+          [&](size_t frame, size_t bin) { return (out[frame][bin] - in[frame][bin] + 30.0) / 36.0; });
+    g.setColour(juce::Colours::grey);
+    const double seconds = (double) output.size() / sampleRate;
+    for (int s = 0; s <= (int) seconds; ++s)
+        g.drawText(juce::String(s) + " s", 60 + (int) (1120.0 * s / seconds) - 20, 826, 40, 16, juce::Justification::centred);
+
+    writePng(file, image);
 }
 } // namespace
 
@@ -208,5 +338,28 @@ int main(int argc, char** argv)
             plot(folder.getChildFile(name + ".png"), name + " (grey: input, orange: output)", input, output);
             std::printf("%s\n", name.toRawUTF8());
         }
+
+    // The phaser sweeps slowly: three times the riff, so that the SLOW preset shows most of a cycle.
+    std::vector<float> longRiff;
+    for (int repeat = 0; repeat < 3; ++repeat)
+        longRiff.insert(longRiff.end(), input.begin(), input.end());
+    writeWav(folder.getChildFile("input-long.wav"), longRiff);
+    const auto& phaser = lyrastelConfiguration();
+    const struct
+    {
+        const char* name;
+        int preset;
+        size_t fftSize;
+    } presets[] = { { "slow", 0, 4096 }, { "fast", 2, 1024 } };
+    for (const auto& preset : presets)
+    {
+        const float other = lyrastel::presetOtherKnobs;
+        const auto output = render(phaser, { lyrastel::presetSpeed(preset.preset), other, other, other }, nullptr, longRiff);
+        const auto name = juce::String(phaser.productName) + "-" + preset.name;
+        writeWav(folder.getChildFile(name + ".wav"), output);
+        plotSpectrogram(folder.getChildFile(name + ".png"), name + " preset: spectrogram", longRiff, output,
+                        preset.fftSize);
+        std::printf("%s\n", name.toRawUTF8());
+    }
     return 0;
 }
