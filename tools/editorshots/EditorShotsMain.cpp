@@ -65,12 +65,26 @@ bool shootBundle(const juce::String& bundlePath, const juce::File& outputFolder)
         return false;
     }
 
-    bool ok = window->hasEditor();
-    if (! ok)
-        std::fprintf(stderr, "%s gives no editor\n", bundlePath.toRawUTF8());
+    const auto closeAndUnload = [&]
+    {
+        onMessageThread([&]
+        {
+            window.reset();
+            instance.reset();
+        });
+    };
 
+    // A plug-in without a window of its own has nothing to photograph; hosts show their generic view.
+    if (! window->hasEditor())
+    {
+        std::printf("%s has no editor: skipped\n", instance->getName().toRawUTF8());
+        closeAndUnload();
+        return true;
+    }
+
+    bool ok = true;
     DisplayProbe probe;
-    if (ok && ! probe.isOpen())
+    if (! probe.isOpen())
     {
         std::fprintf(stderr, "Cannot open the X display\n");
         ok = false;
@@ -99,11 +113,7 @@ bool shootBundle(const juce::String& bundlePath, const juce::File& outputFolder)
                   outputFolder.getChildFile(name + "-tooltip.png")) && ok;
     }
 
-    onMessageThread([&]
-    {
-        window.reset();
-        instance.reset();
-    });
+    closeAndUnload();
     return ok;
 }
 } // namespace
