@@ -23,7 +23,7 @@ const juce::Identifier parametersTag { "Parameters" };
 const juce::Identifier stateTag { "ZelvoksState" };
 const juce::Identifier formatAttribute { "format" };
 const juce::Identifier versionAttribute { "version" };
-const juce::String pluginVersion { "1.3.1" };
+const juce::String pluginVersion { STOMPVAULT_VERSION };
 
 std::atomic<int> currentWrapperType { juce::AudioProcessor::wrapperType_Undefined };
 
