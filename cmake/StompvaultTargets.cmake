@@ -51,16 +51,16 @@ function(stompvault_add_plugin)
 
     juce_add_plugin(${name}
         PRODUCT_NAME "${name}"
-        COMPANY_NAME "Quorvan"
-        COMPANY_WEBSITE "https://quorvan.example"
-        COMPANY_EMAIL "support@quorvan.example"
+        COMPANY_NAME "${STOMPVAULT_MAKER}"
+        COMPANY_WEBSITE "${STOMPVAULT_WEBSITE}"
+        COMPANY_EMAIL "${STOMPVAULT_SUPPORT_EMAIL}"
         BUNDLE_ID "com.quorvan.${name}"
         DESCRIPTION "${name}"
         VERSION ${PROJECT_VERSION}
         PLUGIN_MANUFACTURER_CODE Qrvn
         PLUGIN_CODE ${ARG_PLUGIN_CODE}
         FORMATS VST3
-        VST3_CATEGORIES Fx Quorvan
+        VST3_CATEGORIES Fx ${STOMPVAULT_MAKER}
         IS_SYNTH FALSE
         NEEDS_MIDI_INPUT FALSE
         NEEDS_MIDI_OUTPUT FALSE

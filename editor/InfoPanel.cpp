@@ -5,9 +5,9 @@
 #include "MainPanel.h"
 #include "ZelvoksAudioProcessor.h"
 
-const juce::String copyrightNotice { juce::CharPointer_UTF8("\xc2\xa9 2026 Quorvan, GNU GPL version 3") };
-const juce::String websiteAddress { "https://quorvan.example" };
-const juce::String supportAddress { "https://quorvan.example/support" };
+const juce::String copyrightNotice { juce::CharPointer_UTF8("\xc2\xa9 2026 " STOMPVAULT_MAKER ", GNU GPL version 3") };
+const juce::String websiteAddress { STOMPVAULT_WEBSITE };
+const juce::String supportAddress { STOMPVAULT_WEBSITE "/support" };
 
 namespace
 {
@@ -69,7 +69,7 @@ InfoPanel::InfoPanel(MainPanel& owner) : mainPanel(owner)
         addAndMakeVisible(button);
     };
 
-    setUpMomentary(websiteButton, artwork.websiteButton, "Visit the Quorvan website");
+    setUpMomentary(websiteButton, artwork.websiteButton, "Visit the " STOMPVAULT_MAKER " website");
     websiteButton.onClick = [this] { openWebsite(); };
 
     tooltipsButton.setClickingTogglesState(true);

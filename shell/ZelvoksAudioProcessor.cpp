@@ -23,7 +23,7 @@ const juce::Identifier parametersTag { "Parameters" };
 const juce::Identifier stateTag { "ZelvoksState" };
 const juce::Identifier formatAttribute { "format" };
 const juce::Identifier versionAttribute { "version" };
-const juce::String pluginVersion { "1.3.1" };
+const juce::String pluginVersion { STOMPVAULT_VERSION };
 
 std::atomic<int> currentWrapperType { juce::AudioProcessor::wrapperType_Undefined };
 
@@ -303,6 +303,10 @@ void ZelvoksAudioProcessor::allocateBuffers(int numSamples)
         scratchBuffers[i] = i < configuration.numScratchBuffers
                                 ? ippsMalloc_32f(floatsFor(configuration.scratchSizeFactors[i]))
                                 : nullptr;
+        // A pedal may fall back on what a buffer last held (the phaser's control signal when its
+        // modulator cannot run a block): fresh buffers hold silence, never leftover memory.
+        if (scratchBuffers[i] != nullptr)
+            ippsZero_32f(scratchBuffers[i], floatsFor(configuration.scratchSizeFactors[i]));
     }
     ippsFree(gainRamp);
     gainRamp = ippsMalloc_32f(floatsFor(4));

@@ -1,8 +1,12 @@
-// The Lyrastel plug-in: the shell configured with the phaser's pedal and modulator.
+// The Lyrastel plug-in: the shell configured with the phaser's pedal and modulator, and its window
+// on this plug-in's own images.
+#include "LyrastelArtwork.h"
 #include "LyrastelConfiguration.h"
 #include "ZelvoksAudioProcessor.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new ZelvoksAudioProcessor(stompvault::lyrastelConfiguration());
+    static const PluginConfiguration configuration =
+        stompvault::withEditor(stompvault::lyrastelConfiguration(), stompvault::createLyrastelEditor);
+    return new ZelvoksAudioProcessor(configuration);
 }

@@ -15,9 +15,11 @@
 
 namespace
 {
-// Far below the thread's idle wait (half a second): a message that had to wait for the wait to
-// end would miss it.
-constexpr int promptMilliseconds = 200;
+// This program lengthens the thread's idle wait to ten minutes (see its CMake lines): a message
+// that had to wait for the wait to end would miss this bound by far, while a prompt one meets it
+// even on a busy machine or under the sanitizers.
+constexpr int promptMilliseconds = 20000;
+static_assert(STOMPVAULT_MESSAGE_THREAD_IDLE_WAIT_MS > 20 * promptMilliseconds);
 
 bool postAndAwait()
 {

@@ -294,6 +294,19 @@ TEST_F(ShellTest, BlockLongerThanPreparedIsProcessedInFull)
     EXPECT_TRUE(pedal(0).processes[0].highQuality);
 }
 
+// A pedal that falls back on what a scratch buffer last held (the phaser's control signal when its
+// modulator cannot run) must find silence in buffers the shell has just grown, not leftover memory
+// (AddressSanitizer fills fresh allocations with a pattern, which shows the difference).
+TEST_F(ShellTest, GrownBuffersStartSilent)
+{
+    build(distortionTestConfiguration());
+    prepare(48000.0, 16);
+    auto buffer = constantBuffer(2, 1000, 0.2f);
+    process(*processor, buffer);
+    ASSERT_EQ(pedal(0).processes.size(), 1u);
+    EXPECT_EQ(pedal(0).processes[0].scratch1, 0.0f);
+}
+
 TEST_F(ShellTest, PrepareSizesTheBuffersAndPassesTheKnobCopies)
 {
     build(distortionTestConfiguration());
