@@ -29,10 +29,11 @@ constexpr int overlayDelay = 400;         // ms: the overlay opens 100 ms after 
 constexpr int tooltipRest = 1500;         // ms the pointer rests on a knob before its tooltip shows
 const juce::Point<int> windowPosition { 40, 40 };
 
-// Places of the board where nothing but the background art shows: the band above the panels,
-// the band between them and the pedal, and the board left and right of the pedal's controls.
+// Places of every plug-in's board where nothing but the background art shows: the band above the
+// panels and the band between them and the pedal.
 const juce::Rectangle<int> bareBoard[] = {
-    { 0, 0, 480, 28 }, { 0, 164, 480, 8 }, { 0, 174, 94, 498 }, { 386, 174, 94, 498 },
+    { 0, 0, 480, 28 },
+    { 0, 164, 480, 8 },
 };
 
 bool sameColour(juce::Colour a, juce::Colour b, int tolerance)
@@ -249,14 +250,14 @@ TEST_P(EditorWindowTest, WindowShowsTheBoardTheInfoOverlayAndATooltip)
     waitMilliseconds(overlayDelay);
     probe.click(at(board::closeButton));
     waitMilliseconds(overlayDelay);
-    probe.moveTo(at(bareBoard[2].getCentre())); // nothing there has a tooltip
+    probe.moveTo(at(bareBoard[0].getCentre())); // nothing there has a tooltip
     const auto reopened = probe.captureWhenSteady(area, steadyTimeout);
     ASSERT_TRUE(reopened.isValid());
     EXPECT_GT(agreement(reopened, closed, reopened.getBounds(), {}, 0), 0.999);
 
-    probe.moveTo(at(board::gainKnob) - juce::Point<int>(8, 8));
+    probe.moveTo(at(board::inputKnob) - juce::Point<int>(8, 8));
     waitMilliseconds(100);
-    probe.moveTo(at(board::gainKnob));
+    probe.moveTo(at(board::inputKnob));
     waitMilliseconds(tooltipRest);
     const auto tooltip = probe.captureWhenSteady(area, steadyTimeout);
     ASSERT_TRUE(tooltip.isValid());

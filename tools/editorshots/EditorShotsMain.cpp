@@ -1,6 +1,6 @@
 // editor_shots: opens each given plug-in bundle's editor in a host window on the X display and
 // saves what the display shows, as a user would see it: the board as it opens, the info overlay
-// after a click on the info button, and a knob's tooltip after switching tooltips on and hovering.
+// after a click on the info button, and the input knob's tooltip after switching tooltips on and hovering.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" editor_shots --out DIR [--colours N] [BUNDLE.vst3...]
 //
@@ -105,9 +105,9 @@ bool shootBundle(const juce::String& bundlePath, const juce::File& outputFolder)
         waitMilliseconds(settleMilliseconds);
         probe.click(at(board::closeButton));
         waitMilliseconds(settleMilliseconds);
-        probe.moveTo(at(board::gainKnob) - juce::Point<int>(8, 8));
+        probe.moveTo(at(board::inputKnob) - juce::Point<int>(8, 8));
         waitMilliseconds(100);
-        probe.moveTo(at(board::gainKnob));
+        probe.moveTo(at(board::inputKnob));
         waitMilliseconds(tooltipRestMilliseconds);
         ok = save(probe.captureWhenSteady(area, steadyTimeoutMilliseconds),
                   outputFolder.getChildFile(name + "-tooltip.png")) && ok;

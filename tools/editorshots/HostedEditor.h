@@ -17,7 +17,7 @@ constexpr int height = 672;
 const juce::Point<int> infoButton { 240, 132 };     // pedal-select strip, lower button
 const juce::Point<int> tooltipsButton { 243, 367 }; // info overlay, second button
 const juce::Point<int> closeButton { 243, 511 };    // info overlay, last button
-const juce::Point<int> gainKnob { 136, 306 };       // pedal, lower left knob
+const juce::Point<int> inputKnob { 121, 129 };      // input level knob, on every plug-in's board
 const juce::Rectangle<int> infoOverlay { 45, 36, 390, 600 };
 const juce::Rectangle<int> inputMeters { 60, 54, 126, 19 };  // both strips of the input panel
 const juce::Rectangle<int> outputMeters { 294, 54, 126, 19 }; // both strips of the output panel
