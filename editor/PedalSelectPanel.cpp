@@ -19,9 +19,9 @@ void setUpToggle(ZToggleButton& button, const EmbeddedImage& image, const char* 
 }
 } // namespace
 
-PedalSelectPanel::PedalSelectPanel(juce::AudioProcessorValueTreeState& parameterTree, MainPanel& mainPanel,
+PedalSelectPanel::PedalSelectPanel(juce::AudioProcessorValueTreeState& parameterTree, MainPanel& owner,
                                    const EditorArtwork& artwork)
-    : parameters(parameterTree)
+    : parameters(parameterTree), mainPanel(owner)
 {
     bypassButton = std::make_unique<ZToggleButton>();
     setUpToggle(*bypassButton, artwork.bypassButton, "Bypass: switches the pedal off, the levels stay active",
@@ -29,16 +29,9 @@ PedalSelectPanel::PedalSelectPanel(juce::AudioProcessorValueTreeState& parameter
     addAndMakeVisible(*bypassButton);
 
     infoButton = std::make_unique<ZToggleButton>();
-    // The overlay opens 100 ms after the press. The window may close in between: the call then
-    // finds the main panel gone and does nothing.
-    infoButton->onClick = [safeMainPanel = juce::Component::SafePointer<MainPanel>(&mainPanel)]
-    {
-        juce::Timer::callAfterDelay(infoOverlayDelayMs, [safeMainPanel]
-        {
-            if (auto* panel = safeMainPanel.getComponent())
-                panel->infoPanel->show(true);
-        });
-    };
+    // The overlay opens 100 ms after the press (a second press within that time restarts the
+    // wait). Closing the window in between destroys the panel and its timer with it.
+    infoButton->onClick = [this] { startTimer(infoOverlayDelayMs); };
     setUpToggle(*infoButton, artwork.infoButton, "About and settings", toggleLook);
     addAndMakeVisible(*infoButton);
 
@@ -48,8 +41,15 @@ PedalSelectPanel::PedalSelectPanel(juce::AudioProcessorValueTreeState& parameter
 
 PedalSelectPanel::~PedalSelectPanel()
 {
+    stopTimer();
     bypassButton->setLookAndFeel(nullptr);
     infoButton->setLookAndFeel(nullptr);
+}
+
+void PedalSelectPanel::timerCallback()
+{
+    stopTimer();
+    mainPanel.infoPanel->show(true);
 }
 
 void PedalSelectPanel::resized()

@@ -14,10 +14,13 @@ class MainPanel;
 // Delay between a press on the info button and the overlay appearing.
 constexpr int infoOverlayDelayMs = 100;
 
-class PedalSelectPanel : public juce::Component
+// The delayed opening runs on the panel's own timer: closing the window destroys the panel and so
+// cancels a pending opening, with nothing left behind (a free-standing delayed call would outlive
+// the window, and the plug-in's unloading, unrun and never freed).
+class PedalSelectPanel : public juce::Component, private juce::Timer
 {
 public:
-    // `mainPanel` is the owner; the info button's delayed call reaches it only while it exists.
+    // `mainPanel` is the owner and outlives the panel.
     PedalSelectPanel(juce::AudioProcessorValueTreeState& parameters, MainPanel& mainPanel,
                      const EditorArtwork& artwork);
     ~PedalSelectPanel() override;
@@ -30,4 +33,9 @@ public:
     std::unique_ptr<ZToggleButton> infoButton;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
     LookandFeel_toggleButton toggleLook;
+
+private:
+    void timerCallback() override;
+
+    MainPanel& mainPanel;
 };
