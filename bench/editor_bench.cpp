@@ -20,7 +20,7 @@
 
 namespace
 {
-std::atomic<long> pngDecodes { 0 };
+std::atomic<long> pngDecodes{0};
 } // namespace
 
 extern "C" png_structp __real_png_create_read_struct(png_const_charp, png_voidp, png_error_ptr, png_error_ptr);
@@ -51,10 +51,7 @@ public:
     explicit RepaintCollector(juce::Component& owner) : component(owner) {}
 
     void paint(juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        return invalidate(component.getLocalBounds());
-    }
+    bool invalidateAll() override { return invalidate(component.getLocalBounds()); }
     bool invalidate(const juce::Rectangle<int>& area) override
     {
         dirty.add(area);
@@ -113,7 +110,7 @@ struct BenchEditor
         collector->dirty.clear();
     }
 
-    ZelvoksAudioProcessor processor { benchConfiguration() };
+    ZelvoksAudioProcessor processor{benchConfiguration()};
     std::unique_ptr<ZelvoksAudioProcessorEditor> editor;
     RepaintCollector* collector = nullptr;
 };

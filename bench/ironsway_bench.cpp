@@ -21,15 +21,15 @@ void runPedals(benchmark::State& state, float gain, bool cabinet)
     PedalScratch buffers(blockSize);
     float** scratch = buffers.pointers;
 
-    const float knobs[DistortionPedal::numKnobs] = { gain, 0.5f, 0.5f, 0.5f, 0.5f };
-    const bool buttons[DistortionPedal::numSwitches] = { cabinet };
+    const float knobs[DistortionPedal::numKnobs] = {gain, 0.5f, 0.5f, 0.5f, 0.5f};
+    const bool buttons[DistortionPedal::numSwitches] = {cabinet};
     IronswayProcessor pedals[2];
     for (auto& pedal : pedals)
         pedal.prepareAudio(sampleRate, blockSize, true, buttons, knobs, scratch);
 
     // The shell's input level at its default: 1.5 x 0.5.
     const auto signal = pluckedString(sampleRate, blockSize * 64, 0.75f);
-    std::vector<float> channels[2] = { std::vector<float>(blockSize), std::vector<float>(blockSize) };
+    std::vector<float> channels[2] = {std::vector<float>(blockSize), std::vector<float>(blockSize)};
     size_t position = 0;
     for (auto _ : state)
     {

@@ -106,9 +106,9 @@ void BM_Biquad4(benchmark::State& state)
 {
     // Butterworth-like sections at a low corner, b and a scaled by an arbitrary a0.
     const double taps[24] = {
-        0.0002, 0.0004, 0.0002, 1.0, -1.96, 0.961,  //
-        0.0002, 0.0004, 0.0002, 1.0, -1.90, 0.905,  //
-        0.0002, 0.0004, 0.0002, 1.0, -1.85, 0.858,  //
+        0.0002, 0.0004, 0.0002, 1.0, -1.96, 0.961, //
+        0.0002, 0.0004, 0.0002, 1.0, -1.90, 0.905, //
+        0.0002, 0.0004, 0.0002, 1.0, -1.85, 0.858, //
         0.0002, 0.0004, 0.0002, 1.0, -1.80, 0.812,
     };
     int size = 0;
@@ -236,7 +236,12 @@ void BM_PipelinedFilters(benchmark::State& state)
     reportPerSample(state);
 }
 BENCHMARK(BM_PipelinedFilters)
-    ->Args({256, 1})->Args({256, 2})->Args({256, 4})->Args({256, 7})->Args({128, 7})->Args({384, 7});
+    ->Args({256, 1})
+    ->Args({256, 2})
+    ->Args({256, 4})
+    ->Args({256, 7})
+    ->Args({128, 7})
+    ->Args({384, 7});
 
 // The phaser's double-sample first-order filter.
 void BM_Direct1Double(benchmark::State& state)

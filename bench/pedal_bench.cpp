@@ -11,7 +11,6 @@
 #include "Waveshaper.h"
 #include "ZKit.h"
 
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -48,7 +47,7 @@ struct Buffers
         for (float* p : channel)
             ippsFree(p);
     }
-    PedalScratch pedalScratch { blockSize };
+    PedalScratch pedalScratch{blockSize};
     float** scratch = pedalScratch.pointers;
     float* channel[2];
 };
@@ -102,8 +101,8 @@ void stereoPedal(benchmark::State& state)
             pedals[c]->processAudio(buffers.channel[c], sampleRate, blockSize, true, buttons, sliders, buffers.scratch);
         benchmark::DoNotOptimize(buffers.channel[0][0]);
     }
-    state.counters["realtime"] = benchmark::Counter(double(state.iterations()) * blockSize / sampleRate,
-                                                    benchmark::Counter::kIsRate);
+    state.counters["realtime"] =
+        benchmark::Counter(double(state.iterations()) * blockSize / sampleRate, benchmark::Counter::kIsRate);
 }
 
 // ---- one channel's block, stage by stage -----------------------------------------------------------
@@ -157,8 +156,7 @@ void stageWaveshaper(benchmark::State& state)
     float* x = rig.buffers.scratch[1];
     for (auto _ : state)
     {
-        waveshaperStage(x, oversampled, -1.699387f, 0.002027f,
-                        0.9748273f, -2.167607f, 0.4777365f, 1.780017f);
+        waveshaperStage(x, oversampled, -1.699387f, 0.002027f, 0.9748273f, -2.167607f, 0.4777365f, 1.780017f);
         benchmark::ClobberMemory();
     }
 }
@@ -238,7 +236,11 @@ void stageBaseRate(benchmark::State& state)
 } // namespace
 
 // Arguments: Gain in percent, CabSim.
-BENCHMARK_TEMPLATE(stereoPedal, GrindvaleProcessor)->Args({50, 0})->Args({100, 0})->Args({50, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(stereoPedal, GrindvaleProcessor)
+    ->Args({50, 0})
+    ->Args({100, 0})
+    ->Args({50, 1})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(stereoPedal, IronswayProcessor)->Args({50, 0})->Args({100, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(stageUpsample)->Unit(benchmark::kMicrosecond);
 BENCHMARK(stageWaveshaper)->Unit(benchmark::kMicrosecond);

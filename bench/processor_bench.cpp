@@ -26,13 +26,13 @@ struct Knobs
     std::vector<float> values;
 };
 
-const Knobs gainHalf { { 0.5f } };
-const Knobs gainFull { { 1.0f } };
+const Knobs gainHalf{{0.5f}};
+const Knobs gainFull{{1.0f}};
 constexpr float other = lyrastel::presetOtherKnobs;
-const Knobs slowPhase { { lyrastel::presetSpeed(0), other, other, other } };
-const Knobs mediumPhase { { lyrastel::presetSpeed(1), other, other, other } };
-const Knobs fastPhase { { lyrastel::presetSpeed(2), other, other, other } };
-const Knobs mediumFullDepth { { lyrastel::presetSpeed(1), other, 1.0f, other } };
+const Knobs slowPhase{{lyrastel::presetSpeed(0), other, other, other}};
+const Knobs mediumPhase{{lyrastel::presetSpeed(1), other, other, other}};
+const Knobs fastPhase{{lyrastel::presetSpeed(2), other, other, other}};
+const Knobs mediumFullDepth{{lyrastel::presetSpeed(1), other, 1.0f, other}};
 
 void runProcessor(benchmark::State& state, const PluginConfiguration* configuration, const Knobs* knobs)
 {
@@ -56,8 +56,8 @@ void runProcessor(benchmark::State& state, const PluginConfiguration* configurat
         benchmark::DoNotOptimize(block.getReadPointer(0));
     }
     // The timer measures CPU time of this one thread: audio seconds per CPU second.
-    state.counters["realtime_factor"] = benchmark::Counter(
-        blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["realtime_factor"] =
+        benchmark::Counter(blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
 }
 } // namespace
 

@@ -26,19 +26,18 @@ std::array<double, 8> toneStackTaps(double sampleRate, float Bass, float Middle,
     const double Rb = 200000.0 * static_cast<double>(potentiometerTaper(clampKnob(Bass))) + 5000.0 * (1.0 - middle);
 
     const double N1 = 0.01 * Rb + 0.02 * Rm;
-    const double N2 = 4.4e-7 * (Rt1 + Rb + Rm) + 2.2e-11 * Rb * (Rt1 + Rt2) + 4.4e-11 * Rm * (Rt1 + Rt2)
-                      + 1e-9 * Rb * Rm;
+    const double N2 =
+        4.4e-7 * (Rt1 + Rb + Rm) + 2.2e-11 * Rb * (Rt1 + Rt2) + 4.4e-11 * Rm * (Rt1 + Rt2) + 1e-9 * Rb * Rm;
     const double N3 = 2.2e-14 * Rb * (Rt1 + Rm) + 2.2e-18 * Rb * Rm * (Rt1 + Rt2);
 
     const double D0 = 100000.0 + Rt1 + Rb + Rm;
     const double D1 = 200.0 + 0.00222 * Rt1 + 0.00022 * Rt2 + 0.012 * Rb + 0.022 * Rm + 1e-7 * Rt1 * Rb
-                      + 2e-7 * Rt1 * Rm + 1e-7 * Rb * Rm + 2.2e-9 * Rt2 * (Rt1 + Rb + Rm);
+        + 2e-7 * Rt1 * Rm + 1e-7 * Rb * Rm + 2.2e-9 * Rt2 * (Rt1 + Rb + Rm);
     const double D2 = 4.4e-7 * (Rt1 + Rt2 + Rm) + 1.022e-5 * Rb + 1.22e-10 * Rt1 * Rb + 4.4e-11 * Rt1 * Rm
-                      + 4.4e-12 * Rt1 * Rt2 + 2.64e-11 * Rt2 * Rb + 4.84e-11 * Rt2 * Rm + 1.1e-9 * Rb * Rm
-                      + 1e-14 * Rt1 * Rb * Rm + 2.2e-16 * Rt2 * Rb * Rm + 4.4e-16 * Rt1 * Rt2 * Rm
-                      + 2.2e-16 * Rt1 * Rt2 * Rb;
+        + 4.4e-12 * Rt1 * Rt2 + 2.64e-11 * Rt2 * Rb + 4.84e-11 * Rt2 * Rm + 1.1e-9 * Rb * Rm + 1e-14 * Rt1 * Rb * Rm
+        + 2.2e-16 * Rt2 * Rb * Rm + 4.4e-16 * Rt1 * Rt2 * Rm + 2.2e-16 * Rt1 * Rt2 * Rb;
     const double D3 = 2.2e-14 * Rb * (Rt1 + Rt2 + Rm) + 2.2e-18 * Rt1 * Rb * Rm + 2.42e-18 * Rt2 * Rb * Rm
-                      + 2.2e-19 * Rt1 * Rt2 * Rb + 2.2e-23 * Rt1 * Rt2 * Rb * Rm;
+        + 2.2e-19 * Rt1 * Rt2 * Rb + 2.2e-23 * Rt1 * Rt2 * Rb * Rm;
 
     return bilinearTaps<3>({0.0, N1, N2, N3}, {D0, D1, D2, D3}, sampleRate);
 }

@@ -15,11 +15,10 @@ bool watchedKnobsChanged(WatchedKnobs knobs, const float* sliders, const float* 
 }
 } // namespace
 
-void crossfadeFilterPair(float* samples, int numSamples, FilterPair& pair, CrossfadeState& fade,
-                         WatchedKnobs knobs, PairDesign design, double sampleRate,
-                         const float* sliders, float* currentSliders, float* pendingSliders,
-                         int crossfadeLength, float crossfadeStep,
-                         float* scratch1, float* scratch2, float* scratch3)
+void crossfadeFilterPair(float* samples, int numSamples, FilterPair& pair, CrossfadeState& fade, WatchedKnobs knobs,
+                         PairDesign design, double sampleRate, const float* sliders, float* currentSliders,
+                         float* pendingSliders, int crossfadeLength, float crossfadeStep, float* scratch1,
+                         float* scratch2, float* scratch3)
 {
     const int n = numSamples;
     if (n <= 0)

@@ -77,11 +77,10 @@ namespace stompvault
 // differs) makes the block "changed"; a fade starts on the first changed block and advances only
 // on changed blocks; a change that arrives during a fade waits for the fade's end.
 // scratch1..3 hold at least numSamples floats each.
-void crossfadeFilterPair(float* samples, int numSamples, FilterPair& pair, CrossfadeState& fade,
-                         WatchedKnobs knobs, PairDesign design, double sampleRate,
-                         const float* sliders, float* currentSliders, float* pendingSliders,
-                         int crossfadeLength, float crossfadeStep,
-                         float* scratch1, float* scratch2, float* scratch3);
+void crossfadeFilterPair(float* samples, int numSamples, FilterPair& pair, CrossfadeState& fade, WatchedKnobs knobs,
+                         PairDesign design, double sampleRate, const float* sliders, float* currentSliders,
+                         float* pendingSliders, int crossfadeLength, float crossfadeStep, float* scratch1,
+                         float* scratch2, float* scratch3);
 
 // Back to rest: filter 0 live, no fade. Used when both filters of the pair were just designed alike.
 void resetFade(CrossfadeState& fade);

@@ -13,11 +13,11 @@ constexpr PluginConfiguration makeDistortionConfiguration(const char* productNam
     static_assert(DistortionPedal::numKnobs == 5 && DistortionPedal::numSwitches == 1,
                   "the names below are the distortion pedals' five knobs and one switch");
     static_assert(DistortionPedal::numScratchBuffers <= maxScratchBuffers, "the shell lends too few buffers");
-    PluginConfiguration configuration {
+    PluginConfiguration configuration{
         productName,
         productTitle,
         DistortionPedal::numKnobs,
-        { "Gain", "Bass", "Middle", "Treble", "Level" },
+        {"Gain", "Bass", "Middle", "Treble", "Level"},
         "CabSim",
         DistortionPedal::numScratchBuffers,
         {},

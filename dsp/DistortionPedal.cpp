@@ -53,8 +53,8 @@ void applyLevel(float* samples, int numSamples, float level, float& currentLevel
     }
 
     const float start = potentiometerTaper(currentLevel) * 0.65f;
-    const float slope = (potentiometerTaper(level) - potentiometerTaper(currentLevel)) * 0.65f
-                        / static_cast<float>(numSamples);
+    const float slope =
+        (potentiometerTaper(level) - potentiometerTaper(currentLevel)) * 0.65f / static_cast<float>(numSamples);
     ippsVectorRamp_32f(ramp, numSamples, start, slope);
     ippsMul_32f_I(ramp, samples, numSamples);
     currentLevel = level;
@@ -155,8 +155,8 @@ void DistortionPedal::processAudio(float* samples, double sampleRate, int numSam
     if (factor != oversamplingFactor)
     {
         oversamplingFactor = factor;
-        configureFilters(sliders[gainKnob], sliders[bassKnob], sliders[middleKnob], sliders[trebleKnob],
-                         sampleRate, factor, false);
+        configureFilters(sliders[gainKnob], sliders[bassKnob], sliders[middleKnob], sliders[trebleKnob], sampleRate,
+                         factor, false);
     }
 
     ippsThreshold_GTAbs_32f_I(samples, n, pedalInputLimit);
@@ -172,9 +172,8 @@ void DistortionPedal::processAudio(float* samples, double sampleRate, int numSam
 
     crossfadeFilterPair(
         samples, n, toneFilters, toneFade, {bassKnob, 3},
-        [](ZIIRFilter& filter, double rate, const float* knobs) {
-            designToneStack(filter, rate, knobs[bassKnob], knobs[middleKnob], knobs[trebleKnob]);
-        },
+        [](ZIIRFilter& filter, double rate, const float* knobs)
+        { designToneStack(filter, rate, knobs[bassKnob], knobs[middleKnob], knobs[trebleKnob]); },
         sampleRate, sliders, currentSliders, pendingSliders, crossfadeLength, crossfadeStep, scratch[1], scratch[2],
         scratch[3]);
 

@@ -44,13 +44,13 @@ public:
     int getOversamplingFactor(double sampleRate, bool highQuality) override;
 
     // scratch[0] holds blockSize floats (the warm-up's silent input).
-    void prepareAudio(double sampleRate, int blockSize, bool highQuality, const bool* buttons,
-                      const float* sliders, float** scratch) override;
+    void prepareAudio(double sampleRate, int blockSize, bool highQuality, const bool* buttons, const float* sliders,
+                      float** scratch) override;
 
     // In place. numSamples may not exceed the block size the scratch buffers were sized for:
     // scratch[1..3] hold at least 12 x numSamples floats.
-    void processAudio(float* samples, double sampleRate, int numSamples, bool highQuality,
-                      const bool* buttons, const float* sliders, float** scratch) override;
+    void processAudio(float* samples, double sampleRate, int numSamples, bool highQuality, const bool* buttons,
+                      const float* sliders, float** scratch) override;
 
     // Read-only views of the running state, for tests and diagnostics.
     int getDesignedOversamplingFactor() const { return oversamplingFactor; }
@@ -84,8 +84,7 @@ protected:
     // cabinet's, both filters of each pair alike. Not full (the factor changed while processing):
     // only the oversampled filters; the base-rate filters keep their designs and history, and a
     // running fade is abandoned with the live filter kept. Either way crossfadeLength is set.
-    void configureFilters(float Gain, float Bass, float Middle, float Treble, double sampleRate,
-                          int factor, bool full);
+    void configureFilters(float Gain, float Bass, float Middle, float Treble, double sampleRate, int factor, bool full);
 
     // ---- what each circuit adds ----
     virtual void designFrontEnd(double sampleRate) = 0;

@@ -36,8 +36,8 @@ void ZIIRFilter_IPP::load(const double* taps, const double* delayLine)
 {
     IppStatus status;
     if (context->isBiquad)
-        status = ippsIIRInit64f_BiQuad_32f(&context->iirState, taps, context->numBiquads, delayLine,
-                                           context->workBuffer);
+        status =
+            ippsIIRInit64f_BiQuad_32f(&context->iirState, taps, context->numBiquads, delayLine, context->workBuffer);
     else
         status = ippsIIRInit64f_32f(&context->iirState, taps, context->order, delayLine, context->workBuffer);
 
@@ -57,9 +57,13 @@ void ZIIRFilter_IPP::setCoefficients(const double* taps)
         load(taps, nullptr);
 }
 
-void ZIIRFilter_IPP::process(const double*, double*, int) {}
+void ZIIRFilter_IPP::process(const double*, double*, int)
+{
+}
 
-void ZIIRFilter_IPP::processInPlace(double*, int) {}
+void ZIIRFilter_IPP::processInPlace(double*, int)
+{
+}
 
 void ZIIRFilter_IPP::process(const float* src, float* dst, int numSamples)
 {
@@ -163,7 +167,8 @@ bool filterRunsRunFused(const FilterRun* runs, int numRuns)
 {
     IppsIIRSeriesJob64f_32f jobs[FilterRunJobs::maxJobs];
     bool allTogether = true;
-    const int numJobs = FilterRunJobs::collect(runs, numRuns, jobs, [&allTogether](const FilterRun&) { allTogether = false; });
+    const int numJobs =
+        FilterRunJobs::collect(runs, numRuns, jobs, [&allTogether](const FilterRun&) { allTogether = false; });
     return allTogether && stompvault::kit::seriesBatchRunsFused(jobs, numJobs);
 }
 } // namespace stompvault

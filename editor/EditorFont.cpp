@@ -1,7 +1,7 @@
 // Font building for the editor: typeface resolution and JUCE 7's Font constructor.
 #include "EditorFont.h"
 
-const juce::String fallbackTypefaceName { "DejaVu Sans" };
+const juce::String fallbackTypefaceName{"DejaVu Sans"};
 
 namespace stompvault
 {
@@ -21,4 +21,3 @@ juce::Font makeEditorFont(const juce::String& typefaceName, float height, int st
     return juce::Font(name, height, styleFlags);
 }
 } // namespace stompvault
-

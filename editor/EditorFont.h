@@ -20,4 +20,3 @@ juce::String installedTypefaceName(const juce::String& preferred);
 // `height` pixels and the juce::Font style flags `styleFlags` (plain, bold, italic).
 juce::Font makeEditorFont(const juce::String& typefaceName, float height, int styleFlags);
 } // namespace stompvault
-

@@ -5,15 +5,15 @@
 #include "MainPanel.h"
 #include "ZelvoksAudioProcessor.h"
 
-const juce::String copyrightNotice { juce::CharPointer_UTF8("\xc2\xa9 2026 " STOMPVAULT_MAKER ", GNU GPL version 3") };
-const juce::String websiteAddress { STOMPVAULT_WEBSITE };
-const juce::String supportAddress { STOMPVAULT_WEBSITE "/support" };
+const juce::String copyrightNotice{juce::CharPointer_UTF8("\xc2\xa9 2026 " STOMPVAULT_MAKER ", GNU GPL version 3")};
+const juce::String websiteAddress{STOMPVAULT_WEBSITE};
+const juce::String supportAddress{STOMPVAULT_WEBSITE "/support"};
 
 namespace
 {
 constexpr int tooltipDelayMs = 200;
 constexpr float infoTextHeight = 14.0f;
-const juce::String infoTypeface { "Arial" };
+const juce::String infoTypeface{"Arial"};
 } // namespace
 
 namespace stompvault
@@ -33,13 +33,13 @@ juce::String pluginFormatName()
 juce::String platformName()
 {
 #if JUCE_LINUX
-    const juce::String system { "Linux" };
+    const juce::String system{"Linux"};
 #elif JUCE_WINDOWS
-    const juce::String system { "Windows" };
+    const juce::String system{"Windows"};
 #elif JUCE_MAC
-    const juce::String system { "macOS" };
+    const juce::String system{"macOS"};
 #else
-    const juce::String system { "Unknown system" };
+    const juce::String system{"Unknown system"};
 #endif
     return system + " " + juce::String(static_cast<int>(sizeof(void*) * 8)) + " bit";
 }
@@ -49,11 +49,11 @@ juce::String makePlatformText(const juce::String& formatName, double sampleRate)
     juce::String text = platformName();
     if (formatName.isNotEmpty())
         text << " - " << formatName;
-    text << "\n" << "Sample rate: " << juce::String(sampleRate, 0) << " Hz";
+    text << "\n"
+         << "Sample rate: " << juce::String(sampleRate, 0) << " Hz";
     return text;
 }
 } // namespace stompvault
-
 
 InfoPanel::InfoPanel(MainPanel& owner) : mainPanel(owner)
 {
@@ -87,7 +87,7 @@ InfoPanel::InfoPanel(MainPanel& owner) : mainPanel(owner)
     closeButton.onClick = [this] { closePanels(); };
 
     const juce::Font font = stompvault::makeEditorFont(infoTypeface, infoTextHeight, juce::Font::bold);
-    for (auto* text : { &titleText, &platformText, &noticeText })
+    for (auto* text : {&titleText, &platformText, &noticeText})
     {
         text->setMultiLine(text != &noticeText);
         text->setReadOnly(true);
@@ -114,15 +114,15 @@ InfoPanel::InfoPanel(MainPanel& owner) : mainPanel(owner)
 InfoPanel::~InfoPanel()
 {
     removeKeyListener(this);
-    for (auto* button : { &websiteButton, &tooltipsButton, &supportButton, &closeButton })
+    for (auto* button : {&websiteButton, &tooltipsButton, &supportButton, &closeButton})
         button->setLookAndFeel(nullptr);
-    for (auto* text : { &titleText, &platformText, &noticeText })
+    for (auto* text : {&titleText, &platformText, &noticeText})
         text->setLookAndFeel(nullptr);
 }
 
 void InfoPanel::show(bool shouldShow)
 {
-    if (! shouldShow)
+    if (!shouldShow)
     {
         closePanels();
         return;
@@ -155,8 +155,8 @@ void InfoPanel::updatePlatformText()
 bool InfoPanel::keyPressed(const juce::KeyPress& key, juce::Component* originatingComponent)
 {
     const auto modifiers = key.getModifiers();
-    if (originatingComponent == this && key.getKeyCode() == juce::KeyPress::escapeKey && ! modifiers.isShiftDown()
-        && ! modifiers.isCtrlDown() && ! modifiers.isAltDown())
+    if (originatingComponent == this && key.getKeyCode() == juce::KeyPress::escapeKey && !modifiers.isShiftDown()
+        && !modifiers.isCtrlDown() && !modifiers.isAltDown())
     {
         closePanels();
         return true;

@@ -25,7 +25,6 @@ juce::String platformName();
 juce::String makePlatformText(const juce::String& formatName, double sampleRate);
 } // namespace stompvault
 
-
 // The copyright line shown at the bottom of the overlay.
 extern const juce::String copyrightNotice;
 

@@ -7,11 +7,11 @@ namespace
 {
 constexpr int levelKnobSize = 66;
 constexpr int levelKnobWindowY = 96;
-constexpr int stripWindowY[2] = { 54, 63 };
+constexpr int stripWindowY[2] = {54, 63};
 } // namespace
 
 LevelPanel::LevelPanel(juce::AudioProcessorValueTreeState& parameterTree, const LevelPanelSettings& panelSettings)
-    : parameters(parameterTree), settings(panelSettings)
+        : parameters(parameterTree), settings(panelSettings)
 {
     levelKnob = std::make_unique<ZSlider>();
     levelKnob->setSliderStyle(juce::Slider::RotaryVerticalDrag);
@@ -49,7 +49,7 @@ void LevelPanel::paint(juce::Graphics& g)
     for (int c = 0; c < 2; ++c)
     {
         const juce::Image strip = stompvault::loadEmbeddedImage(settings.meterImages[c]);
-        if (! strip.isValid())
+        if (!strip.isValid())
             continue;
         const int frame = juce::jlimit(0, maxMeterSegments, meterSegments[c]);
         g.drawImage(strip, settings.stripWindowX - getX(), stripWindowY[c] - getY(), meterStripWidth,
@@ -58,15 +58,27 @@ void LevelPanel::paint(juce::Graphics& g)
 }
 
 InputPanel::InputPanel(juce::AudioProcessorValueTreeState& parameterTree, const EditorArtwork& artwork)
-    : LevelPanel(parameterTree, { inputLevelParameterID, artwork.inputKnob, { artwork.meterInL, artwork.meterInR },
-                                  88, 60, { 30, 20, 138, 26 }, "Input level",
-                                  "Input peak level, left and right channel" })
+        : LevelPanel(parameterTree,
+                     {inputLevelParameterID,
+                      artwork.inputKnob,
+                      {artwork.meterInL, artwork.meterInR},
+                      88,
+                      60,
+                      {30, 20, 138, 26},
+                      "Input level",
+                      "Input peak level, left and right channel"})
 {
 }
 
 OutputPanel::OutputPanel(juce::AudioProcessorValueTreeState& parameterTree, const EditorArtwork& artwork)
-    : LevelPanel(parameterTree, { outputLevelParameterID, artwork.outputKnob, { artwork.meterOutL, artwork.meterOutR },
-                                  324, 294, { 1, 20, 138, 26 }, "Output level",
-                                  "Output peak level, left and right channel" })
+        : LevelPanel(parameterTree,
+                     {outputLevelParameterID,
+                      artwork.outputKnob,
+                      {artwork.meterOutL, artwork.meterOutR},
+                      324,
+                      294,
+                      {1, 20, 138, 26},
+                      "Output level",
+                      "Output peak level, left and right channel"})
 {
 }

@@ -22,9 +22,9 @@ struct LevelPanelSettings
 {
     const juce::String& parameterID;
     EmbeddedImage knobImage;
-    EmbeddedImage meterImages[2];       // channel 0, channel 1
-    int knobWindowX;                    // knob at (knobWindowX, 96), 66 x 66
-    int stripWindowX;                   // strips at (stripWindowX, 54) and (stripWindowX, 63)
+    EmbeddedImage meterImages[2];           // channel 0, channel 1
+    int knobWindowX;                        // knob at (knobWindowX, 96), 66 x 66
+    int stripWindowX;                       // strips at (stripWindowX, 54) and (stripWindowX, 63)
     juce::Rectangle<int> meterButtonBounds; // panel coordinates
     const char* knobTooltip;
     const char* meterTooltip;
@@ -44,7 +44,7 @@ public:
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> levelAttachment;
     juce::ToggleButton meterButton;
     // Lit-segment counts of the channel 0 and 1 strips, 0..24; written by the editor timer.
-    int meterSegments[2] = { 0, 0 };
+    int meterSegments[2] = {0, 0};
     LookAndFeel_RotaryKnob knobLook;
     LookandFeel_TransparentButton transparentLook;
 

@@ -16,10 +16,8 @@ void FadePanel::paint(juce::Graphics& g)
 
 MainPanel::MainPanel(juce::AudioProcessorValueTreeState& parameterTree, const PedalParameterStrings& strings,
                      const MainPanelSettings& settings)
-    : parameters(parameterTree),
-      parameterStrings(strings),
-      artwork(settings.artwork),
-      productTitle(settings.productTitle)
+        : parameters(parameterTree), parameterStrings(strings), artwork(settings.artwork),
+          productTitle(settings.productTitle)
 {
     fadePanel = std::make_unique<FadePanel>();
     pedalSelectPanel = std::make_unique<PedalSelectPanel>(parameters, *this, artwork);

@@ -6,8 +6,8 @@
 
 namespace
 {
-const juce::Rectangle<int> bypassButtonWindowBounds { 204, 67, 72, 46 };
-const juce::Rectangle<int> infoButtonWindowBounds { 204, 114, 72, 36 };
+const juce::Rectangle<int> bypassButtonWindowBounds{204, 67, 72, 46};
+const juce::Rectangle<int> infoButtonWindowBounds{204, 114, 72, 36};
 
 void setUpToggle(ZToggleButton& button, const EmbeddedImage& image, const char* tooltip, juce::LookAndFeel& look)
 {
@@ -21,7 +21,7 @@ void setUpToggle(ZToggleButton& button, const EmbeddedImage& image, const char* 
 
 PedalSelectPanel::PedalSelectPanel(juce::AudioProcessorValueTreeState& parameterTree, MainPanel& owner,
                                    const EditorArtwork& artwork)
-    : parameters(parameterTree), mainPanel(owner)
+        : parameters(parameterTree), mainPanel(owner)
 {
     bypassButton = std::make_unique<ZToggleButton>();
     setUpToggle(*bypassButton, artwork.bypassButton, "Bypass: switches the pedal off, the levels stay active",

@@ -36,7 +36,6 @@ juce::Rectangle<int> placeTooltip(int boxWidth, int boxHeight, juce::Point<int> 
 }
 } // namespace stompvault
 
-
 LookandFeel_ToolTip::LookandFeel_ToolTip()
 {
     setColour(juce::TooltipWindow::textColourId, juce::Colour(tooltipFrameColour));

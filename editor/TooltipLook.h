@@ -22,7 +22,6 @@ juce::Rectangle<int> placeTooltip(int boxWidth, int boxHeight, juce::Point<int> 
                                   juce::Rectangle<int> parentArea);
 } // namespace stompvault
 
-
 constexpr juce::uint32 tooltipFrameColour = 0xff424242; // frame and text
 
 class LookandFeel_ToolTip : public juce::LookAndFeel_V4

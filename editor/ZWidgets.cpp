@@ -9,7 +9,7 @@ namespace
 void drawFrame(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> destination, int sourceY,
                int sourceWidth, int sourceHeight)
 {
-    if (! image.isValid() || destination.isEmpty() || sourceWidth <= 0 || sourceHeight <= 0)
+    if (!image.isValid() || destination.isEmpty() || sourceWidth <= 0 || sourceHeight <= 0)
         return;
     g.drawImage(image, destination.getX(), destination.getY(), destination.getWidth(), destination.getHeight(), 0,
                 sourceY, sourceWidth, sourceHeight, false);
@@ -19,7 +19,7 @@ void drawButtonFrame(juce::Graphics& g, const ZToggleButton& button, int frameIn
 {
     const int w = button.getWidth();
     const int h = button.getHeight();
-    drawFrame(g, stompvault::loadEmbeddedImage(button.imageData, button.imageSize), { 0, 0, w, h }, frameIndex * h, w, h);
+    drawFrame(g, stompvault::loadEmbeddedImage(button.imageData, button.imageSize), {0, 0, w, h}, frameIndex * h, w, h);
 }
 } // namespace
 
@@ -39,10 +39,10 @@ int filmstripFrameCount(int imageHeight, int frameHeight)
 
 int rotaryFrameIndex(float position, int frameCount)
 {
-    return static_cast<int>(static_cast<double>(position) * 0.9999 * static_cast<double>(static_cast<float>(frameCount)));
+    return static_cast<int>(static_cast<double>(position) * 0.9999
+                            * static_cast<double>(static_cast<float>(frameCount)));
 }
 } // namespace stompvault
-
 
 void ZSlider::setImage(const EmbeddedImage& image)
 {
@@ -65,7 +65,7 @@ void LookAndFeel_RotaryKnob::drawRotarySlider(juce::Graphics& g, int x, int y, i
     const juce::Image image = stompvault::loadEmbeddedImage(knob->imageData, knob->imageSize);
     const int frameCount = stompvault::filmstripFrameCount(image.isValid() ? image.getHeight() : 0, height);
     const int frameIndex = stompvault::rotaryFrameIndex(sliderPosProportional, frameCount);
-    drawFrame(g, image, { x, y, width, height }, frameIndex * height, height, height);
+    drawFrame(g, image, {x, y, width, height}, frameIndex * height, height, height);
 }
 
 void LookandFeel_toggleButton::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool, bool)
@@ -85,7 +85,7 @@ void LookandFeel_pushButton::drawToggleButton(juce::Graphics& g, juce::ToggleBut
 
 LookAndFeel_TransparentTextEditor::LookAndFeel_TransparentTextEditor()
 {
-    const juce::Colour transparent { 0x00ffffff };
+    const juce::Colour transparent{0x00ffffff};
     setColour(juce::TextEditor::backgroundColourId, transparent);
     setColour(juce::TextEditor::textColourId, juce::Colour(editorLightGrey));
     setColour(juce::TextEditor::highlightColourId, transparent);

@@ -16,7 +16,10 @@ namespace stompvault
 // PNG is decoded once while the cached image lives). Null data, a size <= 0 or bytes that are
 // not a decodable image give a null image.
 juce::Image loadEmbeddedImage(const void* data, int size);
-inline juce::Image loadEmbeddedImage(const EmbeddedImage& image) { return loadEmbeddedImage(image.data, image.size); }
+inline juce::Image loadEmbeddedImage(const EmbeddedImage& image)
+{
+    return loadEmbeddedImage(image.data, image.size);
+}
 
 // Number of whole frames of height `frameHeight` in a strip `imageHeight` rows tall; 0 when the
 // frame height is not positive or the strip is shorter than one frame.
@@ -27,7 +30,6 @@ int filmstripFrameCount(int imageHeight, int frameHeight);
 // position 1 on the last frame (61 frames: 0 -> 0, 0.5 -> 30, 1 -> 60).
 int rotaryFrameIndex(float position, int frameCount);
 } // namespace stompvault
-
 
 // A slider drawn from its filmstrip by LookAndFeel_RotaryKnob.
 class ZSlider : public juce::Slider
@@ -61,9 +63,13 @@ class LookAndFeel_RotaryKnob : public juce::LookAndFeel_V4
 {
 public:
     void drawLinearSliderBackground(juce::Graphics&, int, int, int, int, float, float, float,
-                                    const juce::Slider::SliderStyle, juce::Slider&) override {}
+                                    const juce::Slider::SliderStyle, juce::Slider&) override
+    {
+    }
     void drawLinearSliderThumb(juce::Graphics&, int, int, int, int, float, float, float,
-                               const juce::Slider::SliderStyle, juce::Slider&) override {}
+                               const juce::Slider::SliderStyle, juce::Slider&) override
+    {
+    }
     void drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional,
                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
 };

@@ -13,25 +13,22 @@ namespace stompvault
 int meterSegmentCount(float peak)
 {
     // NaN fails the comparison and counts as silence.
-    if (! (peak > 0.0f))
+    if (!(peak > 0.0f))
         return 0;
     const float scaled = std::min(peak * meterSegmentsPerFullScale, static_cast<float>(maxMeterSegments));
     return static_cast<int>(scaled);
 }
 } // namespace stompvault
 
-
 ZelvoksAudioProcessorEditor::ZelvoksAudioProcessorEditor(ZelvoksAudioProcessor& processorToEdit,
                                                          const EditorConfiguration& configuration)
-    : juce::AudioProcessorEditor(processorToEdit),
-      audioProcessor(processorToEdit),
-      parameters(processorToEdit.parameters),
-      parameterStrings(processorToEdit.parameterStrings)
+        : juce::AudioProcessorEditor(processorToEdit), audioProcessor(processorToEdit),
+          parameters(processorToEdit.parameters), parameterStrings(processorToEdit.parameterStrings)
 {
-    mainPanel = std::make_unique<MainPanel>(
-        parameters, parameterStrings,
-        MainPanelSettings { configuration.artwork, audioProcessor.getConfiguration().productTitle,
-                            configuration.createPedalPanel });
+    mainPanel = std::make_unique<MainPanel>(parameters, parameterStrings,
+                                            MainPanelSettings{configuration.artwork,
+                                                              audioProcessor.getConfiguration().productTitle,
+                                                              configuration.createPedalPanel});
     addAndMakeVisible(*mainPanel);
     startTimer(editorTimerIntervalMs);
     setSize(editorWidth, editorHeight);
@@ -65,7 +62,7 @@ void ZelvoksAudioProcessorEditor::timerCallback()
 
     const double sampleRate = audioProcessor.getSampleRate();
     // A NaN rate compares unequal and counts as a change.
-    if (! (sampleRate == mainPanel->lastSampleRate))
+    if (!(sampleRate == mainPanel->lastSampleRate))
     {
         mainPanel->lastSampleRate = sampleRate;
         mainPanel->infoPanel->updatePlatformText();

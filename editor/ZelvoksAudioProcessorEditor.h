@@ -29,7 +29,6 @@ namespace stompvault
 int meterSegmentCount(float peak);
 } // namespace stompvault
 
-
 class ZelvoksAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:

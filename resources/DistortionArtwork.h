@@ -12,15 +12,15 @@ namespace stompvault
 inline const GVISArtwork& pluginGVISArtwork()
 {
     using namespace ZelvoksArt;
-    static const GVISArtwork artwork {
-        { { gainKnob_png, gainKnob_pngSize },
-          { bassKnob_png, bassKnob_pngSize },
-          { middleKnob_png, middleKnob_pngSize },
-          { trebleKnob_png, trebleKnob_pngSize },
-          { levelKnob_png, levelKnob_pngSize } },
-        { cabSimSwitch_png, cabSimSwitch_pngSize },
-        { footswitch_png, footswitch_pngSize },
-        { statusLed_png, statusLed_pngSize },
+    static const GVISArtwork artwork{
+        {{gainKnob_png, gainKnob_pngSize},
+         {bassKnob_png, bassKnob_pngSize},
+         {middleKnob_png, middleKnob_pngSize},
+         {trebleKnob_png, trebleKnob_pngSize},
+         {levelKnob_png, levelKnob_pngSize}},
+        {cabSimSwitch_png, cabSimSwitch_pngSize},
+        {footswitch_png, footswitch_pngSize},
+        {statusLed_png, statusLed_pngSize},
     };
     return artwork;
 }
@@ -28,7 +28,7 @@ inline const GVISArtwork& pluginGVISArtwork()
 // The window of a distortion plug-in: the shared editor with a GVISPanel on this plug-in's images.
 inline juce::AudioProcessorEditor* createDistortionEditor(ZelvoksAudioProcessor& processor)
 {
-    static const EditorConfiguration configuration {
+    static const EditorConfiguration configuration{
         pluginEditorArtwork(),
         [](juce::AudioProcessorValueTreeState& parameters, const PedalParameterStrings& strings)
         { return std::unique_ptr<PedalPanel>(std::make_unique<GVISPanel>(parameters, strings, pluginGVISArtwork())); },

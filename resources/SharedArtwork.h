@@ -12,21 +12,14 @@ namespace stompvault
 inline const EditorArtwork& pluginEditorArtwork()
 {
     using namespace ZelvoksArt;
-    static const EditorArtwork artwork {
-        { background_png, background_pngSize },
-        { inputKnob_png, inputKnob_pngSize },
-        { outputKnob_png, outputKnob_pngSize },
-        { meterInL_png, meterInL_pngSize },
-        { meterInR_png, meterInR_pngSize },
-        { meterOutL_png, meterOutL_pngSize },
-        { meterOutR_png, meterOutR_pngSize },
-        { bypassButton_png, bypassButton_pngSize },
-        { infoButton_png, infoButton_pngSize },
-        { infoBackground_png, infoBackground_pngSize },
-        { websiteButton_png, websiteButton_pngSize },
-        { tooltipsButton_png, tooltipsButton_pngSize },
-        { supportButton_png, supportButton_pngSize },
-        { closeButton_png, closeButton_pngSize },
+    static const EditorArtwork artwork{
+        {background_png, background_pngSize},       {inputKnob_png, inputKnob_pngSize},
+        {outputKnob_png, outputKnob_pngSize},       {meterInL_png, meterInL_pngSize},
+        {meterInR_png, meterInR_pngSize},           {meterOutL_png, meterOutL_pngSize},
+        {meterOutR_png, meterOutR_pngSize},         {bypassButton_png, bypassButton_pngSize},
+        {infoButton_png, infoButton_pngSize},       {infoBackground_png, infoBackground_pngSize},
+        {websiteButton_png, websiteButton_pngSize}, {tooltipsButton_png, tooltipsButton_pngSize},
+        {supportButton_png, supportButton_pngSize}, {closeButton_png, closeButton_pngSize},
     };
     return artwork;
 }

@@ -19,18 +19,25 @@ public:
     virtual int getNumButtons() = 0;
     virtual int getOversamplingFactor(double /*sampleRate*/, bool /*highQuality*/) { return 1; }
 
-    virtual void prepareAudio(double /*sampleRate*/, int /*blockSize*/, bool /*highQuality*/,
-                              const bool* /*buttons*/, const float* /*sliders*/, float** /*scratch*/) {}
-    virtual void processAudio(float* /*samples*/, double /*sampleRate*/, int /*numSamples*/,
-                              bool /*highQuality*/, const bool* /*buttons*/, const float* /*sliders*/,
-                              float** /*scratch*/) {}
+    virtual void prepareAudio(double /*sampleRate*/, int /*blockSize*/, bool /*highQuality*/, const bool* /*buttons*/,
+                              const float* /*sliders*/, float** /*scratch*/)
+    {
+    }
+    virtual void processAudio(float* /*samples*/, double /*sampleRate*/, int /*numSamples*/, bool /*highQuality*/,
+                              const bool* /*buttons*/, const float* /*sliders*/, float** /*scratch*/)
+    {
+    }
 
     virtual void prepareModulator(double /*sampleRate*/, int /*blockSize*/, bool /*highQuality*/,
                                   const bool* /*buttons*/, const float* /*sliders*/, bool /*bypassed*/,
-                                  float** /*scratch*/) {}
+                                  float** /*scratch*/)
+    {
+    }
     virtual void processModulator(double /*sampleRate*/, int /*numSamples*/, bool /*highQuality*/,
                                   const bool* /*buttons*/, const float* /*sliders*/, bool /*bypassed*/,
-                                  float** /*scratch*/) {}
+                                  float** /*scratch*/)
+    {
+    }
     virtual void getModulatorReadout(double* /*values*/, int /*numValues*/) {}
 
     // Optional: the blocks of all input channels in one call, channel c through channelPedals[c]
@@ -39,9 +46,8 @@ public:
     // false, having done nothing, when it has no such path; the shell then calls processAudio on
     // each channel's pedal.
     virtual bool processChannels(PedalProcessor* const* /*channelPedals*/, float* const* /*channels*/,
-                                 int /*numChannels*/, double /*sampleRate*/, int /*numSamples*/,
-                                 bool /*highQuality*/, const bool* /*buttons*/, const float* /*sliders*/,
-                                 float** /*scratch*/)
+                                 int /*numChannels*/, double /*sampleRate*/, int /*numSamples*/, bool /*highQuality*/,
+                                 const bool* /*buttons*/, const float* /*sliders*/, float** /*scratch*/)
     {
         return false;
     }

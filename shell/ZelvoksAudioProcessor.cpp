@@ -11,30 +11,30 @@
 #include <map>
 #include <optional>
 
-const juce::String inputLevelParameterID { "inlevel" };
-const juce::String outputLevelParameterID { "outlevel" };
-const juce::String bypassParameterID { "pbypass" };
-const juce::String sliderParameterPrefix { "pslider" };
-const juce::String buttonParameterPrefix { "pbutton" };
-const juce::String inputLevelParameterName { "Input Level" };
-const juce::String outputLevelParameterName { "Output Level" };
-const juce::String bypassParameterName { "Pedal Bypass" };
-const juce::Identifier parametersTag { "Parameters" };
-const juce::Identifier stateTag { "ZelvoksState" };
-const juce::Identifier formatAttribute { "format" };
-const juce::Identifier versionAttribute { "version" };
-const juce::String pluginVersion { STOMPVAULT_VERSION };
+const juce::String inputLevelParameterID{"inlevel"};
+const juce::String outputLevelParameterID{"outlevel"};
+const juce::String bypassParameterID{"pbypass"};
+const juce::String sliderParameterPrefix{"pslider"};
+const juce::String buttonParameterPrefix{"pbutton"};
+const juce::String inputLevelParameterName{"Input Level"};
+const juce::String outputLevelParameterName{"Output Level"};
+const juce::String bypassParameterName{"Pedal Bypass"};
+const juce::Identifier parametersTag{"Parameters"};
+const juce::Identifier stateTag{"ZelvoksState"};
+const juce::Identifier formatAttribute{"format"};
+const juce::Identifier versionAttribute{"version"};
+const juce::String pluginVersion{STOMPVAULT_VERSION};
 
-std::atomic<int> currentWrapperType { juce::AudioProcessor::wrapperType_Undefined };
+std::atomic<int> currentWrapperType{juce::AudioProcessor::wrapperType_Undefined};
 
 namespace
 {
 constexpr int parameterVersionHint = 1;
 
 // The names the parameter tree gives its entries.
-const juce::Identifier parameterEntryTag { "PARAM" };
-const juce::Identifier parameterIdProperty { "id" };
-const juce::Identifier parameterValueProperty { "value" };
+const juce::Identifier parameterEntryTag{"PARAM"};
+const juce::Identifier parameterIdProperty{"id"};
+const juce::Identifier parameterValueProperty{"value"};
 
 // The magic number at the start of the framework's binary XML chunks ("VC2!").
 constexpr juce::uint32 stateChunkMagic = 0x21324356;
@@ -60,7 +60,7 @@ std::unique_ptr<juce::XmlElement> xmlFromStateChunk(const void* data, int sizeIn
     if (const auto* zero = static_cast<const char*>(std::memchr(text, 0, searched)))
         length = static_cast<size_t>(zero - text);
 
-    if (length == 0 || ! stompvault::isPlausibleStateText(text, length))
+    if (length == 0 || !stompvault::isPlausibleStateText(text, length))
         return nullptr;
 
     return juce::parseXML(juce::String::fromUTF8(text, static_cast<int>(length)));
@@ -73,20 +73,20 @@ std::optional<double> finiteNumber(const juce::var& stored)
     auto p = text.getCharPointer();
     const auto start = p;
     const double number = juce::CharacterFunctions::readDoubleValue(p);
-    if (p == start || ! p.isEmpty() || ! std::isfinite(number))
+    if (p == start || !p.isEmpty() || !std::isfinite(number))
         return std::nullopt;
     return number;
 }
 
 std::unique_ptr<juce::RangedAudioParameter> makeLevelParameter(const juce::String& id, const juce::String& name)
 {
-    return std::make_unique<juce::AudioParameterFloat>(juce::ParameterID { id, parameterVersionHint }, name,
+    return std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{id, parameterVersionHint}, name,
                                                        juce::NormalisableRange<float>(0.0f, 1.0f, 0.0f, 1.0f), 0.5f);
 }
 
 std::unique_ptr<juce::RangedAudioParameter> makeSwitchParameter(const juce::String& id, const juce::String& name)
 {
-    return std::make_unique<juce::AudioParameterBool>(juce::ParameterID { id, parameterVersionHint }, name, false);
+    return std::make_unique<juce::AudioParameterBool>(juce::ParameterID{id, parameterVersionHint}, name, false);
 }
 
 // A NaN or infinity from the host becomes silence, so that it cannot sit in a pedal's filter
@@ -103,11 +103,10 @@ void sanitiseInput(float* samples, int numSamples)
 
 //==================================================================================================
 ZelvoksAudioProcessor::ZelvoksAudioProcessor(const PluginConfiguration& config)
-    : juce::AudioProcessor(BusesProperties()
-                               .withInput("Input", juce::AudioChannelSet::stereo(), true)
-                               .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      configuration(config),
-      parameters(*this, nullptr)
+        : juce::AudioProcessor(BusesProperties()
+                                   .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                                   .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+          configuration(config), parameters(*this, nullptr)
 {
     parameterStrings.numSliderEntries = juce::jlimit(0, maxSliderEntries, configuration.numSliderEntries);
     for (int i = 0; i < parameterStrings.numSliderEntries; ++i)
@@ -129,9 +128,11 @@ ZelvoksAudioProcessor::ZelvoksAudioProcessor(const PluginConfiguration& config)
     parameters.createAndAddParameter(makeLevelParameter(outputLevelParameterID, outputLevelParameterName));
     parameters.createAndAddParameter(makeSwitchParameter(bypassParameterID, bypassParameterName));
     for (int j = 0; j < getNumPedalSliders(); ++j)
-        parameters.createAndAddParameter(makeLevelParameter(parameterStrings.sliderIDs[j], parameterStrings.sliderNames[j]));
+        parameters.createAndAddParameter(
+            makeLevelParameter(parameterStrings.sliderIDs[j], parameterStrings.sliderNames[j]));
     for (int j = 0; j < getNumPedalButtons(); ++j)
-        parameters.createAndAddParameter(makeSwitchParameter(parameterStrings.buttonIDs[j], parameterStrings.buttonNames[j]));
+        parameters.createAndAddParameter(
+            makeSwitchParameter(parameterStrings.buttonIDs[j], parameterStrings.buttonNames[j]));
 
     parameters.state = juce::ValueTree(parametersTag);
 
@@ -301,8 +302,8 @@ void ZelvoksAudioProcessor::allocateBuffers(int numSamples)
     {
         ippsFree(scratchBuffers[i]);
         scratchBuffers[i] = i < configuration.numScratchBuffers
-                                ? ippsMalloc_32f(floatsFor(configuration.scratchSizeFactors[i]))
-                                : nullptr;
+            ? ippsMalloc_32f(floatsFor(configuration.scratchSizeFactors[i]))
+            : nullptr;
         // A pedal may fall back on what a buffer last held (the phaser's control signal when its
         // modulator cannot run a block): fresh buffers hold silence, never leftover memory.
         if (scratchBuffers[i] != nullptr)
@@ -334,7 +335,7 @@ void ZelvoksAudioProcessor::prepareToPlay(double sampleRate, int maximumExpected
     allocateBuffers(maxBlock);
 
     pedalsPrepared.store(false, std::memory_order_relaxed);
-    if (! (std::isfinite(sampleRate) && sampleRate > 0.0) || ! buffersReady())
+    if (!(std::isfinite(sampleRate) && sampleRate > 0.0) || !buffersReady())
         return;
 
     const int ins = juce::jmin(2, getTotalNumInputChannels());
@@ -359,7 +360,7 @@ void ZelvoksAudioProcessor::releaseResources()
 void ZelvoksAudioProcessor::applyLevel(juce::AudioBuffer<float>& buffer, int numChannels, int n, float current,
                                        float target, float factor, std::array<std::atomic<float>, 2>& peaks)
 {
-    const bool ramp = ! (current == target) && gainRamp != nullptr;
+    const bool ramp = !(current == target) && gainRamp != nullptr;
     if (ramp)
         ippsVectorRamp_32f(gainRamp, n, current * factor, ((target - current) * factor) / static_cast<float>(n));
 
@@ -423,15 +424,15 @@ void ZelvoksAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
 
     applyLevel(buffer, ins, n, inCurrent, inT, inputLevelFactor, inputPeak);
 
-    if (! isBypassed && canRunPedals)
+    if (!isBypassed && canRunPedals)
     {
-        PedalProcessor* channelPedals[2] = { pedals[0].get(), pedals[1].get() };
+        PedalProcessor* channelPedals[2] = {pedals[0].get(), pedals[1].get()};
         float* channels[2] = {};
         for (int c = 0; c < ins; ++c)
             channels[c] = buffer.getWritePointer(c);
 
-        if (! pedals[0]->processChannels(channelPedals, channels, ins, sampleRate, n, quality, buttons, sliders,
-                                         scratchBuffers))
+        if (!pedals[0]->processChannels(channelPedals, channels, ins, sampleRate, n, quality, buttons, sliders,
+                                        scratchBuffers))
         {
             for (int c = 0; c < ins; ++c)
                 pedals[(size_t) c]->processAudio(channels[c], sampleRate, n, quality, buttons, sliders, scratchBuffers);
@@ -461,7 +462,7 @@ juce::ValueTree ZelvoksAudioProcessor::soundParameterTree(const juce::ValueTree&
         const auto entry = tree.getChild(i);
         const auto id = entry.getProperty(parameterIdProperty).toString();
         auto* parameter = parameters.getParameter(id);
-        if (! entry.hasType(parameterEntryTag) || parameter == nullptr || lastEntry[id] != i)
+        if (!entry.hasType(parameterEntryTag) || parameter == nullptr || lastEntry[id] != i)
             continue;
 
         juce::ValueTree soundEntry(parameterEntryTag);

@@ -23,19 +23,19 @@ struct PedalParameterStrings
     int numSliderEntries = 0;
 };
 
-extern const juce::String inputLevelParameterID;   // "inlevel"
-extern const juce::String outputLevelParameterID;  // "outlevel"
-extern const juce::String bypassParameterID;       // "pbypass"
-extern const juce::String sliderParameterPrefix;   // "pslider"
-extern const juce::String buttonParameterPrefix;   // "pbutton"
+extern const juce::String inputLevelParameterID;  // "inlevel"
+extern const juce::String outputLevelParameterID; // "outlevel"
+extern const juce::String bypassParameterID;      // "pbypass"
+extern const juce::String sliderParameterPrefix;  // "pslider"
+extern const juce::String buttonParameterPrefix;  // "pbutton"
 extern const juce::String inputLevelParameterName;
 extern const juce::String outputLevelParameterName;
 extern const juce::String bypassParameterName;
-extern const juce::Identifier parametersTag;       // "Parameters"
-extern const juce::Identifier stateTag;            // "ZelvoksState"
-extern const juce::Identifier formatAttribute;     // "format"
-extern const juce::Identifier versionAttribute;    // "version"
-extern const juce::String pluginVersion;           // "1.3.1"
+extern const juce::Identifier parametersTag;    // "Parameters"
+extern const juce::Identifier stateTag;         // "ZelvoksState"
+extern const juce::Identifier formatAttribute;  // "format"
+extern const juce::Identifier versionAttribute; // "version"
+extern const juce::String pluginVersion;        // "1.3.1"
 
 // The wrapper type of the most recently built processor; the info panel names the plug-in format
 // from it. Written by every constructor, possibly from several threads.
@@ -45,8 +45,7 @@ extern std::atomic<int> currentWrapperType;
 constexpr float inputLevelFactor = 1.5f;
 constexpr float outputLevelFactor = 8.0f / 3.0f;
 
-class ZelvoksAudioProcessor : public juce::AudioProcessor,
-                              public juce::AudioProcessorValueTreeState::Listener
+class ZelvoksAudioProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     explicit ZelvoksAudioProcessor(const PluginConfiguration& configuration);
@@ -97,15 +96,15 @@ public:
 
     // Peaks after the input and output level stages, per channel. The audio thread raises them;
     // the editor takes each with an exchange against 0.
-    std::array<std::atomic<float>, 2> inputPeak {};
-    std::array<std::atomic<float>, 2> outputPeak {};
+    std::array<std::atomic<float>, 2> inputPeak{};
+    std::array<std::atomic<float>, 2> outputPeak{};
 
 private:
     void allocateBuffers(int numSamples);
     void freeBuffers();
     bool buffersReady() const;
-    void applyLevel(juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float current,
-                    float target, float factor, std::array<std::atomic<float>, 2>& peaks);
+    void applyLevel(juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float current, float target,
+                    float factor, std::array<std::atomic<float>, 2>& peaks);
     float sanitisedValue(const juce::String& parameterID, float value) const;
     int getNumPedalSliders() const;
     int getNumPedalButtons() const;
@@ -128,15 +127,15 @@ private:
     const bool highQuality = true;
     // Set by a prepare call with a usable sample rate; until then the pedals have designed no
     // filters and are not run.
-    std::atomic<bool> pedalsPrepared { false };
+    std::atomic<bool> pedalsPrepared{false};
 
-    std::atomic<bool> bypassed { false };
-    std::atomic<float> inputGainTarget { 0.5f };
-    std::atomic<float> inputGainCurrent { 0.5f };
-    std::atomic<float> outputGainTarget { 0.5f };
-    std::atomic<float> outputGainCurrent { 0.5f };
-    std::array<std::atomic<float>, maxSliderEntries> sliderValues {};
-    std::array<std::atomic<bool>, maxButtonEntries> buttonValues {};
+    std::atomic<bool> bypassed{false};
+    std::atomic<float> inputGainTarget{0.5f};
+    std::atomic<float> inputGainCurrent{0.5f};
+    std::atomic<float> outputGainTarget{0.5f};
+    std::atomic<float> outputGainCurrent{0.5f};
+    std::array<std::atomic<float>, maxSliderEntries> sliderValues{};
+    std::array<std::atomic<bool>, maxButtonEntries> buttonValues{};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZelvoksAudioProcessor)
 };

@@ -7,7 +7,10 @@
 
 #include <memory>
 
-namespace juce { class AudioProcessorEditor; }
+namespace juce
+{
+class AudioProcessorEditor;
+} // namespace juce
 class ZelvoksAudioProcessor;
 
 constexpr int maxSliderEntries = 5;
@@ -16,14 +19,14 @@ constexpr int maxScratchBuffers = 5;
 
 struct PluginConfiguration
 {
-    const char* productName;   // getName() and the VST3 class name
-    const char* productTitle;  // the title the info panel shows
+    const char* productName;  // getName() and the VST3 class name
+    const char* productTitle; // the title the info panel shows
 
-    int numSliderEntries;                    // knob entries of the parameter strings (5, phaser 4)
+    int numSliderEntries; // knob entries of the parameter strings (5, phaser 4)
     const char* sliderNames[maxSliderEntries];
-    const char* buttonName;                  // the one switch name ("Reserve" when unused)
+    const char* buttonName; // the one switch name ("Reserve" when unused)
 
-    int numScratchBuffers;                   // 4, phaser 5
+    int numScratchBuffers;                     // 4, phaser 5
     int scratchSizeFactors[maxScratchBuffers]; // each buffer holds factor x block size floats
 
     std::unique_ptr<PedalProcessor> (*createPedal)();
@@ -38,7 +41,7 @@ struct PluginConfiguration
 namespace stompvault
 {
 constexpr PluginConfiguration withEditor(PluginConfiguration configuration,
-                                         juce::AudioProcessorEditor* (*createEditor)(ZelvoksAudioProcessor&))
+                                         juce::AudioProcessorEditor* (*createEditor)(ZelvoksAudioProcessor&) )
 {
     configuration.createEditor = createEditor;
     return configuration;

@@ -59,7 +59,12 @@ bool isPlausibleStateText(const char* text, std::size_t length)
 
     const auto* s = reinterpret_cast<const unsigned char*>(text);
 
-    enum class Place { outside, tag, quoted };
+    enum class Place
+    {
+        outside,
+        tag,
+        quoted
+    };
     Place place = Place::outside;
     unsigned char quote = 0;
     int depth = 0;

@@ -40,8 +40,8 @@ std::array<double, 4> interstageLowPassTaps(double rate)
 std::array<double, 12> interstageFilterTaps(double rate)
 {
     const double R = 130000.0;
-    const std::array<double, 6> numerator = {0.0, -R * 4.7e-7, -R * 1.7839186144e-10, -R * 7.68764391648e-15,
-                                             -R * 4.387816224e-22, 0.0};
+    const std::array<double, 6> numerator = {
+        0.0, -R * 4.7e-7, -R * 1.7839186144e-10, -R * 7.68764391648e-15, -R * 4.387816224e-22, 0.0};
     const std::array<double, 6> denominator = {
         1.0,
         9.262557152e-3 + 2.216e-10 * R,

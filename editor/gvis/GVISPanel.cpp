@@ -4,19 +4,18 @@
 namespace
 {
 constexpr int knobSize = 72;
-constexpr int knobX[GVISPedal::numKnobs] = { 100, 131, 204, 277, 307 };
-constexpr int knobY[GVISPedal::numKnobs] = { 270, 198, 198, 198, 270 };
-constexpr const char* knobTooltips[GVISPedal::numKnobs] = { "Gain: distortion", "Bass: low end",
-                                                            "Middle: mid range", "Treble: high end",
-                                                            "Level: pedal output" };
-const juce::Rectangle<int> cabSimBounds { 216, 296, 50, 50 };
-const juce::Rectangle<int> footswitchBounds { 202, 432, 75, 75 };
-const juce::Rectangle<int> ledBounds { 232, 366, 15, 15 };
+constexpr int knobX[GVISPedal::numKnobs] = {100, 131, 204, 277, 307};
+constexpr int knobY[GVISPedal::numKnobs] = {270, 198, 198, 198, 270};
+constexpr const char* knobTooltips[GVISPedal::numKnobs] = {"Gain: distortion", "Bass: low end", "Middle: mid range",
+                                                           "Treble: high end", "Level: pedal output"};
+const juce::Rectangle<int> cabSimBounds{216, 296, 50, 50};
+const juce::Rectangle<int> footswitchBounds{202, 432, 75, 75};
+const juce::Rectangle<int> ledBounds{232, 366, 15, 15};
 } // namespace
 
 GVISPanel::GVISPanel(juce::AudioProcessorValueTreeState& parameterTree, const PedalParameterStrings& parameterStrings,
                      const GVISArtwork& artwork)
-    : parameters(parameterTree), statusLed(artwork.statusLed)
+        : parameters(parameterTree), statusLed(artwork.statusLed)
 {
     auto& cabSim = cabSimButton[0];
     cabSim = std::make_unique<ZToggleButton>();
@@ -53,8 +52,9 @@ GVISPanel::GVISPanel(juce::AudioProcessorValueTreeState& parameterTree, const Pe
     addAndMakeVisible(*footswitch);
 
     for (int i = 0; i < numKnobs; ++i)
-        knobAttachments[static_cast<size_t>(i)] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
-            parameters, parameterStrings.sliderIDs[i], *knobs[static_cast<size_t>(i)]);
+        knobAttachments[static_cast<size_t>(i)] =
+            std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
+                parameters, parameterStrings.sliderIDs[i], *knobs[static_cast<size_t>(i)]);
     cabSimAttachment[0] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
         parameters, parameterStrings.buttonIDs[0], *cabSim);
     bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
@@ -81,7 +81,7 @@ void GVISPanel::resized()
 void GVISPanel::paint(juce::Graphics& g)
 {
     const juce::Image led = stompvault::loadEmbeddedImage(statusLed);
-    if (! led.isValid())
+    if (!led.isValid())
         return;
     const int frame = footswitch->getToggleState() ? 0 : 1;
     const auto destination = ledBounds.translated(0, -getY());

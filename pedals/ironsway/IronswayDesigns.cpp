@@ -29,8 +29,7 @@ FirstOrderTaps inputFilterTaps(double sampleRate)
     // Input coupling. Its constant is this pedal's own: it differs from the first pedal's input
     // stage in the last digits, and must not be shared with it.
     const double T = 1.0 / sampleRate;
-    return { -0.08668116116756587, 0.08668116116756587,
-             -0.04418000031591873 - T, 0.04418000031591873 - T };
+    return {-0.08668116116756587, 0.08668116116756587, -0.04418000031591873 - T, 0.04418000031591873 - T};
 }
 
 SecondOrderTaps inputFilter2Taps(double sampleRate)
@@ -52,7 +51,7 @@ SecondOrderTaps inputFilter2Taps(double sampleRate)
     const double a0 = (h + 0.0040932864) + w;
     const double a1 = 2.0 * h - 0.0081865728;
     const double a2 = (h + 0.0040932864) - w;
-    return { b0, b1, b2, a0, a1, a2 };
+    return {b0, b1, b2, a0, a1, a2};
 }
 
 SecondOrderTaps gainFilterTaps(double sampleRate, float gain)
@@ -66,8 +65,9 @@ SecondOrderTaps gainFilterTaps(double sampleRate, float gain)
     const double T = 1.0 / sampleRate;
     const double T2 = T * T;
     const double numeratorS = 2.0 * (R * 1.216e-8 * T);
-    return { R * T2 + numeratorS, 2.0 * R * T2, R * T2 - numeratorS,
-             1200.0 * T2 + 4.0 * Q + 2.0 * X * T, 2400.0 * T2 - 8.0 * Q, 1200.0 * T2 + 4.0 * Q - 2.0 * X * T };
+    return {R * T2 + numeratorS,   2.0 * R * T2,
+            R * T2 - numeratorS,   1200.0 * T2 + 4.0 * Q + 2.0 * X * T,
+            2400.0 * T2 - 8.0 * Q, 1200.0 * T2 + 4.0 * Q - 2.0 * X * T};
 }
 
 SecondOrderTaps interstageFilterATaps(double rate)
@@ -80,14 +80,14 @@ SecondOrderTaps interstageFilterATaps(double rate)
     const double c = R * 1.5021199999999998e-11;
     const double w = R * 4.7e-9 * Tr + Tr * 0.003196;
     const double Tr2 = Tr * Tr;
-    return { b0, 0.0, -b0, (4.0 * c + Tr2) + 2.0 * w, 2.0 * Tr2 - 8.0 * c, (4.0 * c + Tr2) - 2.0 * w };
+    return {b0, 0.0, -b0, (4.0 * c + Tr2) + 2.0 * w, 2.0 * Tr2 - 8.0 * c, (4.0 * c + Tr2) - 2.0 * w};
 }
 
 FirstOrderTaps interstageLowPassTaps(double rate)
 {
     const double Tr = 1.0 / rate;
     const double b = Tr * -1.0;
-    return { b, b, Tr + 4.4e-5, Tr - 4.4e-5 };
+    return {b, b, Tr + 4.4e-5, Tr - 4.4e-5};
 }
 
 FourthOrderTaps interstageFilterBTaps(double rate)
@@ -99,33 +99,35 @@ FourthOrderTaps interstageFilterBTaps(double rate)
     const double Tr4 = Tr3 * Tr;
 
     // Numerator k1 s + k2 s^2 + k3 s^3 (no constant term, no s^4 term).
-    const double n1 = 2.0 * scaledSum({ R * 2.2e-6 }, Tr3);
-    const double n2 = 4.0 * scaledSum({ R * 4.0326e-9, R * 1.819136e-13 }, Tr2);
-    const double n3 = 8.0 * scaledSum({ R * 3.3344762880000003e-16 }, Tr);
+    const double n1 = 2.0 * scaledSum({R * 2.2e-6}, Tr3);
+    const double n2 = 4.0 * scaledSum({R * 4.0326e-9, R * 1.819136e-13}, Tr2);
+    const double n3 = 8.0 * scaledSum({R * 3.3344762880000003e-16}, Tr);
 
     // Denominator 1 + d1 s + d2 s^2 + d3 s^3 + d4 s^4, each coefficient the sum of the circuit's
     // RC products.
     const double q0 = Tr4;
-    const double q1 = 2.0 * scaledSum({ 0.01034, 0.00858, 0.001833, R * 2.2e-10, 8.2688e-8, R * 1.216e-10 }, Tr3);
-    const double q2 = 4.0 * scaledSum({ R * 2.2748e-12, 1.895322e-5, R * 1.8875999999999998e-12, 8.549939200000001e-10,
-                                        R * 1.257344e-12, 7.0946304e-10, R * 1.043328e-12, R * 4.0326e-13,
-                                        1.51567104e-10, R * 2.228928e-13, R * 1.8191359999999998e-17 },
-                                      Tr2);
-    const double q3 = 8.0 * scaledSum({ R * 4.169708400000001e-15, 1.5672038553600001e-12, R * 2.3047115520000003e-15,
-                                        R * 1.880986624e-19, R * 1.560818688e-19, R * 3.334476288e-20 },
-                                      Tr);
+    const double q1 = 2.0 * scaledSum({0.01034, 0.00858, 0.001833, R * 2.2e-10, 8.2688e-8, R * 1.216e-10}, Tr3);
+    const double q2 = 4.0
+        * scaledSum({R * 2.2748e-12, 1.895322e-5, R * 1.8875999999999998e-12, 8.549939200000001e-10, R * 1.257344e-12,
+                     7.0946304e-10, R * 1.043328e-12, R * 4.0326e-13, 1.51567104e-10, R * 2.228928e-13,
+                     R * 1.8191359999999998e-17},
+                    Tr2);
+    const double q3 = 8.0
+        * scaledSum({R * 4.169708400000001e-15, 1.5672038553600001e-12, R * 2.3047115520000003e-15, R * 1.880986624e-19,
+                     R * 1.560818688e-19, R * 3.334476288e-20},
+                    Tr);
     const double q4 = 16.0 * (R * 3.4478484817920003e-22);
 
-    return { n1 + n2 + n3,
-             2.0 * n1 - 2.0 * n3,
-             -2.0 * n2,
-             2.0 * n3 - 2.0 * n1,
-             n2 - n1 - n3,
-             q0 + q1 + q2 + q3 + q4,
-             4.0 * q0 + 2.0 * q1 - 2.0 * q3 - 4.0 * q4,
-             6.0 * q0 - 2.0 * q2 + 6.0 * q4,
-             4.0 * q0 - 2.0 * q1 + 2.0 * q3 - 4.0 * q4,
-             q0 - q1 + q2 - q3 + q4 };
+    return {n1 + n2 + n3,
+            2.0 * n1 - 2.0 * n3,
+            -2.0 * n2,
+            2.0 * n3 - 2.0 * n1,
+            n2 - n1 - n3,
+            q0 + q1 + q2 + q3 + q4,
+            4.0 * q0 + 2.0 * q1 - 2.0 * q3 - 4.0 * q4,
+            6.0 * q0 - 2.0 * q2 + 6.0 * q4,
+            4.0 * q0 - 2.0 * q1 + 2.0 * q3 - 4.0 * q4,
+            q0 - q1 + q2 - q3 + q4};
 }
 
 void designGainFilter(ZIIRFilter& filter, double sampleRate, float Gain)

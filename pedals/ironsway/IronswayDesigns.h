@@ -67,11 +67,11 @@ struct ClippingCurve
 };
 
 // Rests at about 1.29 (input 0), slope about -0.73.
-inline constexpr ClippingCurve clippingStage1 { -1.111962f, 0.00278f, 0.4036025f, -2.232519f, 0.4750355f, 1.765962f };
+inline constexpr ClippingCurve clippingStage1{-1.111962f, 0.00278f, 0.4036025f, -2.232519f, 0.4750355f, 1.765962f};
 // Rests at about 0.41 (input 0), slope about -0.29.
-inline constexpr ClippingCurve clippingStage2 { -5.053084f, 0.059869f, 4.941823f, -1.552073f, 0.4507014f, 0.489068f };
+inline constexpr ClippingCurve clippingStage2{-5.053084f, 0.059869f, 4.941823f, -1.552073f, 0.4507014f, 0.489068f};
 // Works about its bias: rests at about 1.20 (input 0.066), slope about -0.79.
-inline constexpr ClippingCurve clippingStage3 { -1.21313f, 0.003673f, 0.4040485f, -2.314048f, 0.5739445f, 1.761059f };
+inline constexpr ClippingCurve clippingStage3{-1.21313f, 0.003673f, 0.4040485f, -2.314048f, 0.5739445f, 1.761059f};
 // Added ahead of the third stage. Networks A and B pass no DC, so this is the only operating point
 // the third stage sees.
 inline constexpr float clippingStage3Bias = 0.066f;

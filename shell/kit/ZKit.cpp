@@ -253,8 +253,7 @@ inline float limitMagnitude(float v, float level)
 // (MulC, Threshold, Exp, MulC, AddC for the numerator; MulC, Threshold, Exp, AddC for the
 // denominator; Div, AddC), in that order, with the same exp.
 template <float (*expFunction)(float)>
-inline void expRatioLoop(float* srcDst, int n, float a1, float a2, float a3, float a4, float a5, float a6,
-                         float limit)
+inline void expRatioLoop(float* srcDst, int n, float a1, float a2, float a3, float a4, float a5, float a6, float limit)
 {
     for (int i = 0; i < n; ++i)
     {

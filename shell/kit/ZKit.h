@@ -28,11 +28,11 @@ struct IppsIIRState64f_32f;
 struct IppsIIRState_64f;
 
 // ---- set-up and memory -------------------------------------------------------------------------
-IppStatus ippInit();                        // nothing to set up: the loader picks each function's code path
-Ipp32f* ippsMalloc_32f(int n);               // 64-byte aligned, n elements; null when n <= 0 or on failure
+IppStatus ippInit();           // nothing to set up: the loader picks each function's code path
+Ipp32f* ippsMalloc_32f(int n); // 64-byte aligned, n elements; null when n <= 0 or on failure
 Ipp64f* ippsMalloc_64f(int n);
-Ipp8u* ippsMalloc_8u(int n);                 // n bytes
-void ippsFree(void* p);                      // null allowed
+Ipp8u* ippsMalloc_8u(int n); // n bytes
+void ippsFree(void* p);      // null allowed
 
 // ---- float vectors -----------------------------------------------------------------------------
 IppStatus ippsZero_32f(Ipp32f* dst, int n);
@@ -43,11 +43,11 @@ IppStatus ippsMulC_32f_I(Ipp32f v, Ipp32f* srcDst, int n);
 IppStatus ippsMul_32f_I(const Ipp32f* src, Ipp32f* srcDst, int n);
 IppStatus ippsAdd_32f_I(const Ipp32f* src, Ipp32f* srcDst, int n);
 IppStatus ippsAddC_32f_I(Ipp32f v, Ipp32f* srcDst, int n);
-IppStatus ippsSubCRev_32f(const Ipp32f* src, Ipp32f v, Ipp32f* dst, int n);               // v - src
-IppStatus ippsDiv_32f(const Ipp32f* src1, const Ipp32f* src2, Ipp32f* dst, int n);        // src2 / src1
+IppStatus ippsSubCRev_32f(const Ipp32f* src, Ipp32f v, Ipp32f* dst, int n);                  // v - src
+IppStatus ippsDiv_32f(const Ipp32f* src1, const Ipp32f* src2, Ipp32f* dst, int n);           // src2 / src1
 IppStatus ippsAddProduct_32f(const Ipp32f* src1, const Ipp32f* src2, Ipp32f* srcDst, int n); // += src1*src2
 IppStatus ippsExp_32f_I(Ipp32f* srcDst, int n);
-IppStatus ippsThreshold_GTAbs_32f_I(Ipp32f* srcDst, int n, Ipp32f level); // |x| > level -> level, sign kept
+IppStatus ippsThreshold_GTAbs_32f_I(Ipp32f* srcDst, int n, Ipp32f level);      // |x| > level -> level, sign kept
 IppStatus ippsVectorRamp_32f(Ipp32f* dst, int n, Ipp32f offset, Ipp32f slope); // offset + slope * i
 IppStatus ippsMaxAbs_32f(const Ipp32f* src, int n, Ipp32f* max);
 
@@ -55,8 +55,8 @@ IppStatus ippsMaxAbs_32f(const Ipp32f* src, int n, Ipp32f* max);
 // magnitude `limit` (sign kept, as ippsThreshold_GTAbs_32f_I). One pass with the results of the
 // separate calls: MulC, Threshold_GTAbs, Exp, MulC a1, AddC a3 for the numerator; MulC,
 // Threshold_GTAbs, Exp, AddC a5 for the denominator; Div, AddC a6. limit < 0 or NaN: ippStsBadArgErr.
-IppStatus ippsExpRatio_32f_I(Ipp32f* srcDst, int n, Ipp32f a1, Ipp32f a2, Ipp32f a3, Ipp32f a4, Ipp32f a5,
-                             Ipp32f a6, Ipp32f limit);
+IppStatus ippsExpRatio_32f_I(Ipp32f* srcDst, int n, Ipp32f a1, Ipp32f a2, Ipp32f a3, Ipp32f a4, Ipp32f a5, Ipp32f a6,
+                             Ipp32f limit);
 
 // ---- double vectors ----------------------------------------------------------------------------
 IppStatus ippsSet_64f(Ipp64f v, Ipp64f* dst, int n);
@@ -74,8 +74,8 @@ IppStatus ippsSampleDown_32f(const Ipp32f* src, int n, Ipp32f* dst, int* dstLen,
 // N doubles (2 per biquad). A null delay line at initialisation is a cleared history.
 IppStatus ippsIIRGetStateSize64f_32f(int order, int* size);
 IppStatus ippsIIRGetStateSize64f_BiQuad_32f(int numBiquads, int* size);
-IppStatus ippsIIRInit64f_32f(IppsIIRState64f_32f** state, const Ipp64f* taps, int order,
-                             const Ipp64f* delayLine, Ipp8u* buffer);
+IppStatus ippsIIRInit64f_32f(IppsIIRState64f_32f** state, const Ipp64f* taps, int order, const Ipp64f* delayLine,
+                             Ipp8u* buffer);
 IppStatus ippsIIRInit64f_BiQuad_32f(IppsIIRState64f_32f** state, const Ipp64f* taps, int numBiquads,
                                     const Ipp64f* delayLine, Ipp8u* buffer);
 IppStatus ippsIIR64f_32f(const Ipp32f* src, Ipp32f* dst, int n, IppsIIRState64f_32f* state);
@@ -114,10 +114,10 @@ bool seriesBatchRunsFused(const IppsIIRSeriesJob64f_32f* jobs, int numJobs);
 // ---- IIR: double taps, double samples ----------------------------------------------------------
 IppStatus ippsIIRGetStateSize_64f(int order, int* size);
 IppStatus ippsIIRGetStateSize_BiQuad_64f(int numBiquads, int* size);
-IppStatus ippsIIRInit_64f(IppsIIRState_64f** state, const Ipp64f* taps, int order,
-                          const Ipp64f* delayLine, Ipp8u* buffer);
-IppStatus ippsIIRInit_BiQuad_64f(IppsIIRState_64f** state, const Ipp64f* taps, int numBiquads,
-                                 const Ipp64f* delayLine, Ipp8u* buffer);
+IppStatus ippsIIRInit_64f(IppsIIRState_64f** state, const Ipp64f* taps, int order, const Ipp64f* delayLine,
+                          Ipp8u* buffer);
+IppStatus ippsIIRInit_BiQuad_64f(IppsIIRState_64f** state, const Ipp64f* taps, int numBiquads, const Ipp64f* delayLine,
+                                 Ipp8u* buffer);
 IppStatus ippsIIR_64f(const Ipp64f* src, Ipp64f* dst, int n, IppsIIRState_64f* state);
 IppStatus ippsIIR_64f_I(Ipp64f* srcDst, int n, IppsIIRState_64f* state);
 IppStatus ippsIIRGetDlyLine_64f(const IppsIIRState_64f* state, Ipp64f* delayLine);

@@ -62,8 +62,8 @@ std::size_t stateBytes(Layout layout, int order)
     if (static_cast<std::size_t>(order) > maxOrder)
         return 0;
     const std::size_t bytes = kAlign + roundUp(sizeof(IIRCore))
-                              + roundUp(static_cast<std::size_t>(tapCount(layout, order)) * sizeof(double))
-                              + static_cast<std::size_t>(delayCount(layout, order)) * sizeof(double);
+        + roundUp(static_cast<std::size_t>(tapCount(layout, order)) * sizeof(double))
+        + static_cast<std::size_t>(delayCount(layout, order)) * sizeof(double);
     return bytes <= static_cast<std::size_t>(std::numeric_limits<int>::max()) ? bytes : 0;
 }
 
@@ -129,8 +129,8 @@ void fill(IIRCore& core, Ipp8u* start, const double* taps, int order, const doub
     core.order = order;
     core.delayLength = delayLength;
     core.taps = reinterpret_cast<double*>(start + roundUp(sizeof(IIRCore)));
-    core.delay = reinterpret_cast<double*>(start + roundUp(sizeof(IIRCore))
-                                           + roundUp(static_cast<std::size_t>(tapCount(layout, order)) * sizeof(double)));
+    core.delay = reinterpret_cast<double*>(
+        start + roundUp(sizeof(IIRCore)) + roundUp(static_cast<std::size_t>(tapCount(layout, order)) * sizeof(double)));
 
     const int groups = layout == Layout::Direct ? 1 : order;
     const int groupSize = layout == Layout::Direct ? order + 1 : 3;
@@ -225,7 +225,6 @@ void runOneSection(const In* src, Out* dst, int n, const double* taps, double* d
     delay[1] = s.d2;
 }
 
-
 // M >= 2 sections as a wavefront: at step i, section s works on sample i - s, so the sections of
 // one step are independent of each other and run side by side, two per SSE2 vector (K vectors).
 // Section s takes as input what section s - 1 produced one step earlier; each lane does exactly
@@ -246,10 +245,11 @@ void runCascade(const In* src, Out* dst, int n, const double* taps, double* dela
     Section lane[L] = {};
     double prev[L] = {}; // each lane's latest output, the next lane's next input
     for (int s = 0; s < M; ++s)
-        lane[s] = Section{taps[5 * s], taps[5 * s + 1], taps[5 * s + 2], taps[5 * s + 3], taps[5 * s + 4],
-                          delay[2 * s], delay[2 * s + 1]};
+        lane[s] = Section{taps[5 * s],     taps[5 * s + 1], taps[5 * s + 2], taps[5 * s + 3],
+                          taps[5 * s + 4], delay[2 * s],    delay[2 * s + 1]};
 
-    const auto partialStep = [&](int i) {
+    const auto partialStep = [&](int i)
+    {
         double x[L];
         x[0] = i < n ? static_cast<double>(src[i]) : 0.0;
         for (int l = 1; l < L; ++l)
@@ -416,8 +416,7 @@ IppStatus setDelay(IIRCore* core, const double* delayLine)
 }
 
 template <typename State>
-IppStatus initState(State** state, const double* taps, int order, const double* delayLine, Ipp8u* buffer,
-                    Layout layout)
+IppStatus initState(State** state, const double* taps, int order, const double* delayLine, Ipp8u* buffer, Layout layout)
 {
     if (state == nullptr)
         return ippStsNullPtrErr;
@@ -499,8 +498,8 @@ IppStatus ippsIIRInit_64f(IppsIIRState_64f** state, const Ipp64f* taps, int orde
     return initState(state, taps, order, delayLine, buffer, Layout::Direct);
 }
 
-IppStatus ippsIIRInit_BiQuad_64f(IppsIIRState_64f** state, const Ipp64f* taps, int numBiquads,
-                                 const Ipp64f* delayLine, Ipp8u* buffer)
+IppStatus ippsIIRInit_BiQuad_64f(IppsIIRState_64f** state, const Ipp64f* taps, int numBiquads, const Ipp64f* delayLine,
+                                 Ipp8u* buffer)
 {
     return initState(state, taps, numBiquads, delayLine, buffer, Layout::Biquad);
 }

@@ -18,10 +18,10 @@ enum class Layout : int
 struct IIRCore
 {
     Layout layout;
-    int order;        // direct form: N; cascade: number of sections
-    int delayLength;  // N, or 2 per section
-    double* taps;     // direct form: b0..bN, a1..aN; cascade per section: b0 b1 b2 a1 a2 (divided)
-    double* delay;    // d1..dN, or d1 d2 per section
+    int order;       // direct form: N; cascade: number of sections
+    int delayLength; // N, or 2 per section
+    double* taps;    // direct form: b0..bN, a1..aN; cascade per section: b0 b1 b2 a1 a2 (divided)
+    double* delay;   // d1..dN, or d1 d2 per section
 };
 
 // Two doubles (or two lane indices) in one SSE2 vector.

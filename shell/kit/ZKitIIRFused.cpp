@@ -114,7 +114,7 @@ struct DirectPairUnit
         }
     };
 
-    Pair d[P] = {}; // d[p] = {d_(2p+1), d_(2p+2)}
+    Pair d[P] = {};      // d[p] = {d_(2p+1), d_(2p+2)}
     Pair x = {}, y = {}; // the sample's input and output in both lanes
 
     ZKIT_INLINE void load(const IIRCore& core)
@@ -285,7 +285,7 @@ struct CascadeJob
     static Taps tapsFor(const JobInput& input) { return Taps(*input.cores[0]); }
 
     ZKIT_INLINE CascadeJob(const JobInput& input, const Taps& t)
-        : taps(&t), src(input.src), dst(input.dst), n(input.n), core(input.cores[0])
+            : taps(&t), src(input.src), dst(input.dst), n(input.n), core(input.cores[0])
     {
     }
 
@@ -360,7 +360,7 @@ struct SeriesJob
     static Taps tapsFor(const JobInput& input) { return tapsFor(input, Index()); }
 
     ZKIT_INLINE SeriesJob(const JobInput& input, const Taps& t)
-        : taps(&t), src(input.src), dst(input.dst), n(input.n), cores(input.cores)
+            : taps(&t), src(input.src), dst(input.dst), n(input.n), cores(input.cores)
     {
     }
 
@@ -392,7 +392,8 @@ struct SeriesJob
     ZKIT_INLINE void edgeAll(float in, int i, std::index_sequence<F...>)
     {
         float out[count] = {carry[F]...};
-        const auto one = [&](auto& unit, const auto& t, double x, int f) {
+        const auto one = [&](auto& unit, const auto& t, double x, int f)
+        {
             if (i - f >= 0 && i - f < n)
             {
                 out[f] = static_cast<float>(unit.head(&t, x));

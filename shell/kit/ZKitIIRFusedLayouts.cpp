@@ -19,18 +19,17 @@ constexpr int kMaxFusedJobs = 4;
 enum JobLayout : int
 {
     Other = 0,
-    Cascade4,        // one cascade of four sections
-    Direct1Direct5,  // direct forms of order 1 and 5 in series
-    Direct2Direct1,  // direct forms of order 2 and 1 in series
-    Direct4,         // one direct form of order 4
+    Cascade4,       // one cascade of four sections
+    Direct1Direct5, // direct forms of order 1 and 5 in series
+    Direct2Direct1, // direct forms of order 2 and 1 in series
+    Direct4,        // one direct form of order 4
     LayoutCount
 };
 
 JobLayout layoutOf(IppsIIRState64f_32f* const* cores, int count)
 {
-    const auto is = [&](int f, Layout layout, int order) {
-        return cores[f]->layout == layout && cores[f]->order == order;
-    };
+    const auto is = [&](int f, Layout layout, int order)
+    { return cores[f]->layout == layout && cores[f]->order == order; };
     if (count == 1 && is(0, Layout::Biquad, 4))
         return Cascade4;
     if (count == 1 && is(0, Layout::Direct, 4))
@@ -49,18 +48,10 @@ struct FusedEntry
 };
 
 constexpr FusedEntry kFused[] = {
-    {{0, 1, 0, 0, 0}, fusedC4},
-    {{0, 0, 1, 0, 0}, fusedD1D5},
-    {{0, 0, 0, 1, 0}, fusedD2D1},
-    {{0, 0, 0, 0, 1}, fusedD4},
-    {{0, 1, 1, 0, 0}, fusedC4D1D5},
-    {{0, 2, 0, 0, 0}, fusedC4C4},
-    {{0, 2, 1, 0, 0}, fusedC4C4D1D5},
-    {{0, 1, 0, 1, 0}, fusedC4D2D1},
-    {{0, 1, 0, 0, 1}, fusedC4D4},
-    {{0, 0, 0, 1, 1}, fusedD2D1D4},
-    {{0, 1, 0, 1, 1}, fusedC4D2D1D4},
-    {{0, 2, 0, 1, 1}, fusedC4C4D2D1D4},
+    {{0, 1, 0, 0, 0}, fusedC4},       {{0, 0, 1, 0, 0}, fusedD1D5},     {{0, 0, 0, 1, 0}, fusedD2D1},
+    {{0, 0, 0, 0, 1}, fusedD4},       {{0, 1, 1, 0, 0}, fusedC4D1D5},   {{0, 2, 0, 0, 0}, fusedC4C4},
+    {{0, 2, 1, 0, 0}, fusedC4C4D1D5}, {{0, 1, 0, 1, 0}, fusedC4D2D1},   {{0, 1, 0, 0, 1}, fusedC4D4},
+    {{0, 0, 0, 1, 1}, fusedD2D1D4},   {{0, 1, 0, 1, 1}, fusedC4D2D1D4}, {{0, 2, 0, 1, 1}, fusedC4C4D2D1D4},
 };
 
 // The fused loop for a mix of layouts (how many jobs of each); null when there is none.
@@ -171,8 +162,7 @@ bool seriesBatchRunsFused(const IppsIIRSeriesJob64f_32f* jobs, int numJobs)
 
 using namespace stompvault::kit;
 
-IppStatus ippsIIRSeries64f_32f(const Ipp32f* src, Ipp32f* dst, int n, IppsIIRState64f_32f* const* states,
-                               int numStates)
+IppStatus ippsIIRSeries64f_32f(const Ipp32f* src, Ipp32f* dst, int n, IppsIIRState64f_32f* const* states, int numStates)
 {
     const IppsIIRSeriesJob64f_32f job{src, dst, n, states, numStates};
     return ippsIIRSeriesBatch64f_32f(&job, 1);

@@ -40,7 +40,8 @@ TEST(CabinetLowPass, MiddleVariantAtFortyEightKilohertz)
         ASSERT_LT(level(f), -28.0) << f;
 
     // Notches: the deepest points of the two stop-band dips.
-    auto deepestBetween = [&](double lo, double hi) {
+    auto deepestBetween = [&](double lo, double hi)
+    {
         double best = lo;
         for (double f = lo; f <= hi; f += 1.0)
             if (level(f) < level(best))
@@ -58,7 +59,7 @@ TEST(CabinetLowPass, TablePositionPicksTheRow)
         float position;
         int row;
     };
-    const Case cases[] = {{0.5f, 10}, {0.0f, 0}, {1.0f, 19}, {0.05f, 1}, {0.04f, 0},
+    const Case cases[] = {{0.5f, 10},  {0.0f, 0},  {1.0f, 19}, {0.05f, 1},  {0.04f, 0},
                           {0.95f, 19}, {3.0f, 19}, {-0.2f, 0}, {0.53f, 10}, {0.56f, 11}};
     for (const Case& c : cases)
         EXPECT_EQ(cabinetVariantIndex(c.position), c.row) << c.position;
@@ -78,7 +79,7 @@ TEST(CabinetLowPass, EveryRowIsTheBilinearImageOfItsSections)
         {
             const double fa = warpedAnalog(f, rate);
             const cplx expected = analogResponse({1.0, v.first.F, v.first.E}, {1.0, v.first.L, v.first.M}, fa)
-                                  * analogResponse({1.0, v.second.F, v.second.E}, {1.0, v.second.L, v.second.M}, fa);
+                * analogResponse({1.0, v.second.F, v.second.E}, {1.0, v.second.L, v.second.M}, fa);
             EXPECT_LT(std::abs(cascadeResponse(taps.data(), 2, f, rate) - expected), 1e-8 * std::abs(expected) + 1e-12)
                 << "row " << row << " at " << f;
         }

@@ -13,16 +13,18 @@ using namespace dsptest;
 
 namespace
 {
-double taper(double v) { return 1.0868 * v * v * v - 0.5092 * v * v + 0.4224 * v; }
+double taper(double v)
+{
+    return 1.0868 * v * v * v - 0.5092 * v * v + 0.4224 * v;
+}
 
 // The gain stage straight from its circuit polynomials.
 cplx gainAnalog(double gain, double f)
 {
     const double R = 50000.0 * taper(std::clamp(gain, 0.0, 1.0)) + 1200.0;
-    return analogResponse({-R, -R * (0.02632 + 1.216e-8), -R * 0.02632 * 1.216e-8},
-                          {58200.0, 57.904707712 + 3.443112e-5 * R, 7.0411264e-7 + 3.425633902464e-8 * R,
-                           3.309329408e-16 * R},
-                          f);
+    return analogResponse(
+        {-R, -R * (0.02632 + 1.216e-8), -R * 0.02632 * 1.216e-8},
+        {58200.0, 57.904707712 + 3.443112e-5 * R, 7.0411264e-7 + 3.425633902464e-8 * R, 3.309329408e-16 * R}, f);
 }
 
 cplx interstageAnalog(double f)
@@ -40,16 +42,17 @@ cplx toneAnalog(double bass, double middle, double treble, double f)
     const double Rt1 = 50000 * treble, Rt2 = 50000 * (1 - treble), Rm = 5000 * middle;
     const double Rb = 200000 * taper(std::clamp(bass, 0.0, 1.0)) + 5000 * (1 - middle);
     const double N1 = 0.01 * Rb + 0.02 * Rm;
-    const double N2 = 4.4e-7 * (Rt1 + Rb + Rm) + 2.2e-11 * Rb * (Rt1 + Rt2) + 4.4e-11 * Rm * (Rt1 + Rt2) + 1e-9 * Rb * Rm;
+    const double N2 =
+        4.4e-7 * (Rt1 + Rb + Rm) + 2.2e-11 * Rb * (Rt1 + Rt2) + 4.4e-11 * Rm * (Rt1 + Rt2) + 1e-9 * Rb * Rm;
     const double N3 = 2.2e-14 * Rb * (Rt1 + Rm) + 2.2e-18 * Rb * Rm * (Rt1 + Rt2);
     const double D0 = 100000 + Rt1 + Rb + Rm;
     const double D1 = 200 + 0.00222 * Rt1 + 0.00022 * Rt2 + 0.012 * Rb + 0.022 * Rm + 1e-7 * Rt1 * Rb + 2e-7 * Rt1 * Rm
-                      + 1e-7 * Rb * Rm + 2.2e-9 * Rt2 * (Rt1 + Rb + Rm);
+        + 1e-7 * Rb * Rm + 2.2e-9 * Rt2 * (Rt1 + Rb + Rm);
     const double D2 = 4.4e-7 * (Rt1 + Rt2 + Rm) + 1.022e-5 * Rb + 1.22e-10 * Rt1 * Rb + 4.4e-11 * Rt1 * Rm
-                      + 4.4e-12 * Rt1 * Rt2 + 2.64e-11 * Rt2 * Rb + 4.84e-11 * Rt2 * Rm + 1.1e-9 * Rb * Rm
-                      + 1e-14 * Rt1 * Rb * Rm + 2.2e-16 * Rt2 * Rb * Rm + 4.4e-16 * Rt1 * Rt2 * Rm + 2.2e-16 * Rt1 * Rt2 * Rb;
+        + 4.4e-12 * Rt1 * Rt2 + 2.64e-11 * Rt2 * Rb + 4.84e-11 * Rt2 * Rm + 1.1e-9 * Rb * Rm + 1e-14 * Rt1 * Rb * Rm
+        + 2.2e-16 * Rt2 * Rb * Rm + 4.4e-16 * Rt1 * Rt2 * Rm + 2.2e-16 * Rt1 * Rt2 * Rb;
     const double D3 = 2.2e-14 * Rb * (Rt1 + Rt2 + Rm) + 2.2e-18 * Rt1 * Rb * Rm + 2.42e-18 * Rt2 * Rb * Rm
-                      + 2.2e-19 * Rt1 * Rt2 * Rb + 2.2e-23 * Rt1 * Rt2 * Rb * Rm;
+        + 2.2e-19 * Rt1 * Rt2 * Rb + 2.2e-23 * Rt1 * Rt2 * Rb * Rm;
     return analogResponse({0.0, N1, N2, N3}, {D0, D1, D2, D3}, f);
 }
 
@@ -142,7 +145,8 @@ TEST(InputAndPostFilters, StatedCornersAndGains)
     EXPECT_NEAR(directResponse(post.data(), 1, rate / 2, rate).real(), 1.0, 1e-9);
     for (double f : {100.0, 2190.0, 9430.0, 20000.0})
         expectRelativelyNear(directResponse(post.data(), 1, f, rate),
-                             analogResponse({86000.0, 1.452}, {20000.0, 1.452}, warpedAnalog(f, rate)), 1e-9, "post", f);
+                             analogResponse({86000.0, 1.452}, {20000.0, 1.452}, warpedAnalog(f, rate)), 1e-9, "post",
+                             f);
 
     const double over = 12 * 48000.0;
     const auto lowPass = grindvale::interstageLowPassTaps(over);
@@ -162,7 +166,8 @@ TEST(ToneStack, IsTheBilinearImageOfTheCircuit)
         const auto taps = toneStackTaps(48000.0, k.bass, k.middle, k.treble);
         for (double f : {20.0, 100.0, 700.0, 3000.0, 12000.0})
             expectRelativelyNear(directResponse(taps.data(), 3, f, 48000.0),
-                                 toneAnalog(k.bass, k.middle, k.treble, warpedAnalog(f, 48000.0)), 1e-7, "tone stack", f);
+                                 toneAnalog(k.bass, k.middle, k.treble, warpedAnalog(f, 48000.0)), 1e-7, "tone stack",
+                                 f);
         EXPECT_LT(std::abs(directResponse(taps.data(), 3, 0.0, 48000.0)), 1e-9);
     }
 }
@@ -182,8 +187,11 @@ TEST(AntiAliasFilter, PassBandCornerAndStopBand)
         double rate;
         double cornerLow, cornerHigh;
     };
-    const Case cases[] = {{12 * 44100.0, 12800, 12900}, {12 * 48000.0, 12000, 12900}, {6 * 96000.0, 12000, 12900},
-                          {3 * 192000.0, 12000, 12900}, {6 * 88200.0, 12000, 12900}};
+    const Case cases[] = {{12 * 44100.0, 12800, 12900},
+                          {12 * 48000.0, 12000, 12900},
+                          {6 * 96000.0, 12000, 12900},
+                          {3 * 192000.0, 12000, 12900},
+                          {6 * 88200.0, 12000, 12900}};
     for (const Case& c : cases)
     {
         const auto taps = antiAliasTaps(c.rate, 1);

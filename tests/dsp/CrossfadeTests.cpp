@@ -56,7 +56,10 @@ protected:
     KitBuffer s1{maxBlock}, s2{maxBlock}, s3{maxBlock};
 };
 
-double mix(double from, double to, long k, long length) { return to * k / length + from * (1.0 - double(k) / length); }
+double mix(double from, double to, long k, long length)
+{
+    return to * k / length + from * (1.0 - double(k) / length);
+}
 } // namespace
 
 TEST_F(GainPair, FadeOfEightThousandSamplesInBlocksOf512)
@@ -184,7 +187,8 @@ TEST(ToneFade, PendingValuesRecordEveryWatchedKnob)
     float pending[5] = {};
     const float knobs[5] = {0.1f, 0.2f, 0.3f, 0.8f, 0.6f}; // treble moved; gain differs but is not watched
     float seen[3] = {};
-    auto design = [&](ZIIRFilter& filter, double, const float* s) {
+    auto design = [&](ZIIRFilter& filter, double, const float* s)
+    {
         std::copy(s + 1, s + 4, seen);
         const double taps[4] = {1.0, 0.0, 1.0, 0.0};
         filter.setCoefficients(taps);
@@ -208,9 +212,17 @@ TEST(CrossfadeLength, PerSampleRate)
         double rate;
         int length;
     };
-    const Case cases[] = {{44100, 8000},  {48000, 8000},   {88200, 16000}, {96000, 16000},
-                          {132300, 24000}, {176400, 32000}, {192000, 32000}, {768000, 32000},
-                          {22050, 8000},  {0.0, 8000},     {std::numeric_limits<double>::quiet_NaN(), 8000}};
+    const Case cases[] = {{44100, 8000},
+                          {48000, 8000},
+                          {88200, 16000},
+                          {96000, 16000},
+                          {132300, 24000},
+                          {176400, 32000},
+                          {192000, 32000},
+                          {768000, 32000},
+                          {22050, 8000},
+                          {0.0, 8000},
+                          {std::numeric_limits<double>::quiet_NaN(), 8000}};
     for (const Case& c : cases)
         EXPECT_EQ(crossfadeLengthFor(c.rate), c.length) << c.rate;
 }

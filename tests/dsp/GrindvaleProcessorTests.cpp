@@ -91,10 +91,10 @@ TEST(GrindvaleProcessor, OversamplingFactorPerRate)
         int factor;
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const Case cases[] = {{44100, true, 12},   {48000, true, 12}, {88200, true, 6},   {96000, true, 6},
-                          {176400, true, 3},   {192000, true, 3}, {384000, true, 1},  {768000, true, 1},
-                          {22050, true, 12},   {48000, false, 6}, {96000, false, 3},  {0.0, true, 1},
-                          {nan, true, 1},      {-48000, true, 1}, {1e-300, true, 1}, {50001, true, 11}};
+    const Case cases[] = {{44100, true, 12}, {48000, true, 12}, {88200, true, 6},  {96000, true, 6},
+                          {176400, true, 3}, {192000, true, 3}, {384000, true, 1}, {768000, true, 1},
+                          {22050, true, 12}, {48000, false, 6}, {96000, false, 3}, {0.0, true, 1},
+                          {nan, true, 1},    {-48000, true, 1}, {1e-300, true, 1}, {50001, true, 11}};
     GrindvaleProcessor pedal;
     for (const Case& c : cases)
         EXPECT_EQ(pedal.getOversamplingFactor(c.rate, c.highQuality), c.factor) << c.rate << " " << c.highQuality;
@@ -302,7 +302,8 @@ TEST(GrindvaleProcessor, GainRaisesTheOutputLevel)
     // A sanity check of the whole chain: a quiet sine comes out louder at full Gain, and every
     // output sample stays finite and bounded.
     const std::vector<float> x = sine(48000, 440.0, 48000, 0.05);
-    auto rms = [](const std::vector<float>& y) {
+    auto rms = [](const std::vector<float>& y)
+    {
         double sum = 0.0;
         for (size_t i = y.size() / 2; i < y.size(); ++i)
             sum += double(y[i]) * y[i];

@@ -30,16 +30,15 @@ class ReferencePedal
 {
 public:
     ReferencePedal(double rate, int factor, const float* knobs)
-        : factor(factor), inputTaps(grindvale::inputFilterTaps(rate)),
-          gainTaps(grindvale::gainFilterTaps(rate, knobs[0])),
-          upTaps(antiAliasTaps(factor * rate, factor)), downTaps(antiAliasTaps(factor * rate, 1)),
-          lowPassTaps(grindvale::interstageLowPassTaps(factor * rate)),
-          networkTaps(grindvale::interstageFilterTaps(factor * rate)),
-          toneTaps(toneStackTaps(rate, knobs[1], knobs[2], knobs[3])), postTaps(postFilterTaps(rate)),
-          cabHighTaps(cabinetHighPassTaps(rate)), cabLowTaps(cabinetLowPassTaps(rate, 0.5f)),
-          input(inputTaps.data(), 1), gain(gainTaps.data(), 3), up(upTaps.data(), 4), down(downTaps.data(), 4),
-          lowPass(lowPassTaps.data(), 1), network(networkTaps.data(), 5), tone(toneTaps.data(), 3),
-          post(postTaps.data(), 1), cabHigh(cabHighTaps.data(), 2), cabLow(cabLowTaps.data(), 2)
+            : factor(factor), inputTaps(grindvale::inputFilterTaps(rate)),
+              gainTaps(grindvale::gainFilterTaps(rate, knobs[0])), upTaps(antiAliasTaps(factor * rate, factor)),
+              downTaps(antiAliasTaps(factor * rate, 1)), lowPassTaps(grindvale::interstageLowPassTaps(factor * rate)),
+              networkTaps(grindvale::interstageFilterTaps(factor * rate)),
+              toneTaps(toneStackTaps(rate, knobs[1], knobs[2], knobs[3])), postTaps(postFilterTaps(rate)),
+              cabHighTaps(cabinetHighPassTaps(rate)), cabLowTaps(cabinetLowPassTaps(rate, 0.5f)),
+              input(inputTaps.data(), 1), gain(gainTaps.data(), 3), up(upTaps.data(), 4), down(downTaps.data(), 4),
+              lowPass(lowPassTaps.data(), 1), network(networkTaps.data(), 5), tone(toneTaps.data(), 3),
+              post(postTaps.data(), 1), cabHigh(cabHighTaps.data(), 2), cabLow(cabLowTaps.data(), 2)
     {
         const double v = knobs[4];
         level = static_cast<float>(0.65 * (1.0868 * v * v * v - 0.5092 * v * v + 0.4224 * v));

@@ -21,7 +21,10 @@ struct Coefficients
 constexpr Coefficients stage1 = {-1.699387f, 0.002027f, 0.9748273f, -2.167607f, 0.4777365f, 1.780017f};
 constexpr Coefficients stage2 = {-1.305264f, 0.003093f, 0.5009423f, -2.268147f, 0.5585099f, 1.778089f};
 
-double clip(double v) { return std::fabs(v) <= 70.0 ? v : std::copysign(70.0, v); }
+double clip(double v)
+{
+    return std::fabs(v) <= 70.0 ? v : std::copysign(70.0, v);
+}
 
 double curve(const Coefficients& c, double x)
 {

@@ -44,7 +44,8 @@ private:
         {
             for (int i = 0; i < blockSize; ++i, ++sample)
             {
-                const auto x = (float) (0.9 * std::sin(2.0 * juce::MathConstants<double>::pi * 220.0 * sample / 48000.0));
+                const auto x =
+                    (float) (0.9 * std::sin(2.0 * juce::MathConstants<double>::pi * 220.0 * sample / 48000.0));
                 buffer.setSample(0, i, x);
                 buffer.setSample(1, i, x);
             }
@@ -55,8 +56,8 @@ private:
     }
 
     ZelvoksAudioProcessor& processor;
-    std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 };
+    std::atomic<bool> running{true};
+    std::atomic<int> blocks{0};
     std::thread thread;
 };
 

@@ -34,13 +34,13 @@ EmbeddedImage makeTestStrip(int width, int frameHeight, int height, int imageId)
     juce::Image image(juce::Image::RGB, width, height, true);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.setPixelAt(x, y, juce::Colour(static_cast<juce::uint8>(y / frameHeight), 0x40,
-                                                static_cast<juce::uint8>(imageId)));
+            image.setPixelAt(
+                x, y, juce::Colour(static_cast<juce::uint8>(y / frameHeight), 0x40, static_cast<juce::uint8>(imageId)));
     auto& block = imageStore().emplace_back();
     juce::MemoryOutputStream stream(block, false);
     juce::PNGImageFormat().writeImageToStream(image, stream);
     stream.flush();
-    return { block.getData(), static_cast<int>(block.getSize()) };
+    return {block.getData(), static_cast<int>(block.getSize())};
 }
 
 int frameAt(const juce::Image& image, int x, int y, int imageId)
@@ -53,21 +53,21 @@ int frameAt(const juce::Image& image, int x, int y, int imageId)
 
 const EditorArtwork& testEditorArtwork()
 {
-    static const EditorArtwork artwork {
-        makeTestStrip(480, 672, 672, 1),   makeTestStrip(66, 66, 4026, 2),    makeTestStrip(66, 66, 4026, 3),
-        makeTestStrip(126, 10, 250, 4),    makeTestStrip(126, 10, 250, 5),    makeTestStrip(126, 10, 250, 6),
-        makeTestStrip(126, 10, 250, 7),    makeTestStrip(72, 46, 92, 8),      makeTestStrip(72, 36, 72, 9),
-        makeTestStrip(390, 600, 600, 10),  makeTestStrip(192, 80, 160, 11),   makeTestStrip(192, 72, 144, 12),
-        makeTestStrip(192, 72, 144, 13),   makeTestStrip(192, 72, 144, 14),
+    static const EditorArtwork artwork{
+        makeTestStrip(480, 672, 672, 1),  makeTestStrip(66, 66, 4026, 2),  makeTestStrip(66, 66, 4026, 3),
+        makeTestStrip(126, 10, 250, 4),   makeTestStrip(126, 10, 250, 5),  makeTestStrip(126, 10, 250, 6),
+        makeTestStrip(126, 10, 250, 7),   makeTestStrip(72, 46, 92, 8),    makeTestStrip(72, 36, 72, 9),
+        makeTestStrip(390, 600, 600, 10), makeTestStrip(192, 80, 160, 11), makeTestStrip(192, 72, 144, 12),
+        makeTestStrip(192, 72, 144, 13),  makeTestStrip(192, 72, 144, 14),
     };
     return artwork;
 }
 
 const GVISArtwork& testGVISArtwork()
 {
-    static const GVISArtwork artwork {
-        { makeTestStrip(72, 72, 4392, 15), makeTestStrip(72, 72, 4392, 16), makeTestStrip(72, 72, 4392, 17),
-          makeTestStrip(72, 72, 4392, 18), makeTestStrip(72, 72, 4392, 19) },
+    static const GVISArtwork artwork{
+        {makeTestStrip(72, 72, 4392, 15), makeTestStrip(72, 72, 4392, 16), makeTestStrip(72, 72, 4392, 17),
+         makeTestStrip(72, 72, 4392, 18), makeTestStrip(72, 72, 4392, 19)},
         makeTestStrip(50, 50, 100, 20),
         makeTestStrip(75, 75, 150, 21),
         makeTestStrip(15, 15, 30, 22),
@@ -77,7 +77,7 @@ const GVISArtwork& testGVISArtwork()
 
 const EditorConfiguration& testEditorConfiguration()
 {
-    static const EditorConfiguration configuration {
+    static const EditorConfiguration configuration{
         testEditorArtwork(),
         [](juce::AudioProcessorValueTreeState& parameters, const PedalParameterStrings& strings)
         { return std::unique_ptr<PedalPanel>(std::make_unique<GVISPanel>(parameters, strings, testGVISArtwork())); },
@@ -107,7 +107,7 @@ void pumpMessages(int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
     while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue(true))
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
             juce::Thread::sleep(1);
 }
 
@@ -127,7 +127,9 @@ void click(juce::Component& component)
     mouseUp(component);
 }
 
-EditorFixture::EditorFixture() : processor(distortionTestConfiguration()) {}
+EditorFixture::EditorFixture() : processor(distortionTestConfiguration())
+{
+}
 
 EditorFixture::~EditorFixture()
 {

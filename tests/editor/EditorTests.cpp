@@ -23,11 +23,11 @@ TEST_P(MeterConversion, PeakGivesLitSegments)
 }
 
 INSTANTIATE_TEST_SUITE_P(Peaks, MeterConversion,
-                         ::testing::Values(MeterCase { 0.0f, 0 }, MeterCase { 0.04f, 0 }, MeterCase { 0.05f, 1 },
-                                           MeterCase { 1.0f, 22 }, MeterCase { 1.2f, 24 },
-                                           MeterCase { std::numeric_limits<float>::quiet_NaN(), 0 },
-                                           MeterCase { std::numeric_limits<float>::infinity(), 24 },
-                                           MeterCase { 1.0e30f, 24 }, MeterCase { -1.0f, 0 }));
+                         ::testing::Values(MeterCase{0.0f, 0}, MeterCase{0.04f, 0}, MeterCase{0.05f, 1},
+                                           MeterCase{1.0f, 22}, MeterCase{1.2f, 24},
+                                           MeterCase{std::numeric_limits<float>::quiet_NaN(), 0},
+                                           MeterCase{std::numeric_limits<float>::infinity(), 24},
+                                           MeterCase{1.0e30f, 24}, MeterCase{-1.0f, 0}));
 
 using EditorTest = EditorFixture;
 
@@ -44,40 +44,40 @@ TEST_F(EditorTest, EveryChildSitsAtItsWindowPosition)
         juce::Component* component;
         juce::Rectangle<int> bounds;
     } cases[] = {
-        { "main panel", &m, { 0, 0, 480, 672 } },
-        { "input panel", m.inputPanel.get(), { 24, 30, 168, 132 } },
-        { "output panel", m.outputPanel.get(), { 288, 30, 168, 132 } },
-        { "pedal-select panel", m.pedalSelectPanel.get(), { 197, 30, 86, 132 } },
-        { "pedal panel", m.pedalPanel.get(), { 0, 174, 480, 672 } },
-        { "info panel", &info, { 45, 36, 390, 600 } },
-        { "fade panel", m.fadePanel.get(), { 0, 0, 480, 672 } },
-        { "input knob", m.inputPanel->levelKnob.get(), { 88, 96, 66, 66 } },
-        { "output knob", m.outputPanel->levelKnob.get(), { 324, 96, 66, 66 } },
-        { "input meter area", &m.inputPanel->meterButton, { 54, 50, 138, 26 } },
-        { "output meter area", &m.outputPanel->meterButton, { 289, 50, 138, 26 } },
-        { "bypass button", m.pedalSelectPanel->bypassButton.get(), { 204, 67, 72, 46 } },
-        { "info button", m.pedalSelectPanel->infoButton.get(), { 204, 114, 72, 36 } },
-        { "gain knob", pedal().knobs[0].get(), { 100, 270, 72, 72 } },
-        { "bass knob", pedal().knobs[1].get(), { 131, 198, 72, 72 } },
-        { "middle knob", pedal().knobs[2].get(), { 204, 198, 72, 72 } },
-        { "treble knob", pedal().knobs[3].get(), { 277, 198, 72, 72 } },
-        { "level knob", pedal().knobs[4].get(), { 307, 270, 72, 72 } },
-        { "CabSim switch", pedal().cabSimButton[0].get(), { 216, 296, 50, 50 } },
-        { "footswitch", pedal().footswitch.get(), { 202, 432, 75, 75 } },
-        { "title line", &info.titleText, { 65, 136, 350, 30 } },
-        { "platform line", &info.platformText, { 65, 208, 350, 40 } },
-        { "notice line", &info.noticeText, { 65, 586, 350, 20 } },
-        { "web-site button", &info.websiteButton, { 147, 251, 192, 80 } },
-        { "tooltips button", &info.tooltipsButton, { 147, 331, 192, 72 } },
-        { "support button", &info.supportButton, { 147, 404, 192, 72 } },
-        { "close button", &info.closeButton, { 147, 475, 192, 72 } },
+        {"main panel", &m, {0, 0, 480, 672}},
+        {"input panel", m.inputPanel.get(), {24, 30, 168, 132}},
+        {"output panel", m.outputPanel.get(), {288, 30, 168, 132}},
+        {"pedal-select panel", m.pedalSelectPanel.get(), {197, 30, 86, 132}},
+        {"pedal panel", m.pedalPanel.get(), {0, 174, 480, 672}},
+        {"info panel", &info, {45, 36, 390, 600}},
+        {"fade panel", m.fadePanel.get(), {0, 0, 480, 672}},
+        {"input knob", m.inputPanel->levelKnob.get(), {88, 96, 66, 66}},
+        {"output knob", m.outputPanel->levelKnob.get(), {324, 96, 66, 66}},
+        {"input meter area", &m.inputPanel->meterButton, {54, 50, 138, 26}},
+        {"output meter area", &m.outputPanel->meterButton, {289, 50, 138, 26}},
+        {"bypass button", m.pedalSelectPanel->bypassButton.get(), {204, 67, 72, 46}},
+        {"info button", m.pedalSelectPanel->infoButton.get(), {204, 114, 72, 36}},
+        {"gain knob", pedal().knobs[0].get(), {100, 270, 72, 72}},
+        {"bass knob", pedal().knobs[1].get(), {131, 198, 72, 72}},
+        {"middle knob", pedal().knobs[2].get(), {204, 198, 72, 72}},
+        {"treble knob", pedal().knobs[3].get(), {277, 198, 72, 72}},
+        {"level knob", pedal().knobs[4].get(), {307, 270, 72, 72}},
+        {"CabSim switch", pedal().cabSimButton[0].get(), {216, 296, 50, 50}},
+        {"footswitch", pedal().footswitch.get(), {202, 432, 75, 75}},
+        {"title line", &info.titleText, {65, 136, 350, 30}},
+        {"platform line", &info.platformText, {65, 208, 350, 40}},
+        {"notice line", &info.noticeText, {65, 586, 350, 20}},
+        {"web-site button", &info.websiteButton, {147, 251, 192, 80}},
+        {"tooltips button", &info.tooltipsButton, {147, 331, 192, 72}},
+        {"support button", &info.supportButton, {147, 404, 192, 72}},
+        {"close button", &info.closeButton, {147, 475, 192, 72}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(editor->getLocalArea(c.component, c.component->getLocalBounds()), c.bounds) << c.name;
 
     // Bottom to top: input, output, pedal-select, info overlay, pedal panel, fade panel.
-    const juce::Component* order[] = { m.inputPanel.get(), m.outputPanel.get(), m.pedalSelectPanel.get(),
-                                       &info, m.pedalPanel.get(), m.fadePanel.get() };
+    const juce::Component* order[] = {m.inputPanel.get(), m.outputPanel.get(), m.pedalSelectPanel.get(), &info,
+                                      m.pedalPanel.get(), m.fadePanel.get()};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(m.getChildComponent(i), order[i]) << i;
     EXPECT_FALSE(info.isVisible());
@@ -118,7 +118,7 @@ TEST_F(EditorTest, TimerTakesAndClearsThePeaks)
     EXPECT_EQ(m.inputPanel->meterSegments[1], 0);
     EXPECT_EQ(m.outputPanel->meterSegments[0], 22);
     EXPECT_EQ(m.outputPanel->meterSegments[1], 24);
-    for (auto* peaks : { &processor.inputPeak, &processor.outputPeak })
+    for (auto* peaks : {&processor.inputPeak, &processor.outputPeak})
         for (auto& peak : *peaks)
             EXPECT_EQ(peak.load(), 0.0f);
 
@@ -192,14 +192,14 @@ protected:
 
 std::string bypassSourceName(const ::testing::TestParamInfo<BypassSource>& testInfo)
 {
-    const char* const names[] = { "BypassButton", "Footswitch", "Host" };
+    const char* const names[] = {"BypassButton", "Footswitch", "Host"};
     return names[static_cast<int>(testInfo.param)];
 }
 
 TEST_P(BypassBinding, BothButtonsAndTheLedFollowPbypass)
 {
     openEditor();
-    for (const bool expected : { true, false })
+    for (const bool expected : {true, false})
     {
         toggleFrom(GetParam());
         EXPECT_EQ(parameterValue("pbypass") > 0.5f, expected);
@@ -251,7 +251,8 @@ TEST_F(EditorTest, HostSeesOneGesturePerPressAndNoneAtOpen)
     pumpMessages(50);
     EXPECT_TRUE(host.begins.empty()) << "opening the window must not touch any parameter";
 
-    const auto indexOf = [this](const juce::String& id) { return processor.parameters.getParameter(id)->getParameterIndex(); };
+    const auto indexOf = [this](const juce::String& id)
+    { return processor.parameters.getParameter(id)->getParameterIndex(); };
     click(*main().pedalSelectPanel->bypassButton);
     click(*pedal().cabSimButton[0]);
     auto& gain = *pedal().knobs[0];
@@ -259,7 +260,7 @@ TEST_F(EditorTest, HostSeesOneGesturePerPressAndNoneAtOpen)
     mouseUp(gain);
     pumpMessages(20);
 
-    EXPECT_EQ(host.begins, (std::vector<int> { indexOf("pbypass"), indexOf("pbutton0"), indexOf("pslider0") }));
+    EXPECT_EQ(host.begins, (std::vector<int>{indexOf("pbypass"), indexOf("pbutton0"), indexOf("pslider0")}));
     EXPECT_EQ(host.ends, host.begins);
     processor.removeListener(&host);
 }
@@ -284,7 +285,7 @@ public:
 
 const EditorConfiguration& readoutPanelConfiguration()
 {
-    static const EditorConfiguration configuration {
+    static const EditorConfiguration configuration{
         testEditorArtwork(),
         [](juce::AudioProcessorValueTreeState&, const PedalParameterStrings&)
         { return std::unique_ptr<PedalPanel>(std::make_unique<ReadoutPanel>()); },

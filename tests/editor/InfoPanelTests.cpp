@@ -76,25 +76,25 @@ TEST_P(EscapeKey, ClosesOnlyWithoutModifiers)
     info.show(true);
     const juce::KeyPress escape(juce::KeyPress::escapeKey, juce::ModifierKeys(GetParam().modifiers), 0);
     EXPECT_EQ(info.keyPressed(escape, &info), GetParam().closes);
-    EXPECT_EQ(info.isVisible(), ! GetParam().closes);
-    EXPECT_EQ(main().fadePanel->isVisible(), ! GetParam().closes);
+    EXPECT_EQ(info.isVisible(), !GetParam().closes);
+    EXPECT_EQ(main().fadePanel->isVisible(), !GetParam().closes);
     // Escape from another component's listener list is not this panel's.
     info.show(true);
     EXPECT_FALSE(info.keyPressed(escape, main().pedalPanel.get()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modifiers, EscapeKey,
-    ::testing::Values(EscapeCase { "Plain", 0, true }, EscapeCase { "Shift", juce::ModifierKeys::shiftModifier, false },
-                      EscapeCase { "Ctrl", juce::ModifierKeys::ctrlModifier, false },
-                      EscapeCase { "Alt", juce::ModifierKeys::altModifier, false }),
-    caseName<EscapeCase>);
+INSTANTIATE_TEST_SUITE_P(Modifiers, EscapeKey,
+                         ::testing::Values(EscapeCase{"Plain", 0, true},
+                                           EscapeCase{"Shift", juce::ModifierKeys::shiftModifier, false},
+                                           EscapeCase{"Ctrl", juce::ModifierKeys::ctrlModifier, false},
+                                           EscapeCase{"Alt", juce::ModifierKeys::altModifier, false}),
+                         caseName<EscapeCase>);
 
 TEST_F(InfoPanelTest, TextLinesLeaveEscapeToThePanel)
 {
     openEditor();
     auto& info = *main().infoPanel;
-    for (auto* text : { &info.titleText, &info.platformText, &info.noticeText })
+    for (auto* text : {&info.titleText, &info.platformText, &info.noticeText})
         EXPECT_FALSE(text->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
 }
 
@@ -140,7 +140,7 @@ TEST_F(InfoPanelTest, PlatformLineFollowsTheSampleRateWithinOneTick)
 {
     openEditor();
     auto& info = *main().infoPanel;
-    for (const double rate : { 44100.0, 96000.0, 48000.0 })
+    for (const double rate : {44100.0, 96000.0, 48000.0})
     {
         processor.setRateAndBufferSizeDetails(rate, 512);
         editor->timerCallback();
@@ -161,12 +161,12 @@ TEST(PluginFormatName, NamesTheWrapperType)
         juce::AudioProcessor::WrapperType type;
         const char* name;
     } cases[] = {
-        { juce::AudioProcessor::wrapperType_VST3, "VST3" },
-        { juce::AudioProcessor::wrapperType_AudioUnit, "Audio Unit" },
-        { juce::AudioProcessor::wrapperType_AudioUnitv3, "AUv3" },
-        { juce::AudioProcessor::wrapperType_Standalone, "Standalone" },
-        { juce::AudioProcessor::wrapperType_VST, "" },
-        { juce::AudioProcessor::wrapperType_Undefined, "" },
+        {juce::AudioProcessor::wrapperType_VST3, "VST3"},
+        {juce::AudioProcessor::wrapperType_AudioUnit, "Audio Unit"},
+        {juce::AudioProcessor::wrapperType_AudioUnitv3, "AUv3"},
+        {juce::AudioProcessor::wrapperType_Standalone, "Standalone"},
+        {juce::AudioProcessor::wrapperType_VST, ""},
+        {juce::AudioProcessor::wrapperType_Undefined, ""},
     };
     const int previous = currentWrapperType.load();
     for (const auto& c : cases)
@@ -182,7 +182,7 @@ TEST(PluginFormatName, NamesTheWrapperType)
 
 TEST(MakerAddresses, AreFixedHttpsAddressesNoShellInterprets)
 {
-    for (const auto& address : { websiteAddress, supportAddress })
+    for (const auto& address : {websiteAddress, supportAddress})
     {
         EXPECT_TRUE(address.startsWith("https://quorvan.example")) << address;
         EXPECT_TRUE(address.containsOnly("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789:/.-_"))

@@ -39,25 +39,25 @@ TEST(PluginArtwork, SharedTableEntriesAreTheImagesTheirPanelsDraw)
 {
     const EditorArtwork& art = pluginEditorArtwork();
     expectImages({
-        { "background", art.background, 480, 672 },
-        { "inputKnob", art.inputKnob, 66, 4026 },
-        { "outputKnob", art.outputKnob, 66, 4026 },
-        { "meterInL", art.meterInL, 126, 250 },
-        { "meterInR", art.meterInR, 126, 250 },
-        { "meterOutL", art.meterOutL, 126, 250 },
-        { "meterOutR", art.meterOutR, 126, 250 },
-        { "bypassButton", art.bypassButton, 72, 92 },
-        { "infoButton", art.infoButton, 72, 72 },
-        { "infoBackground", art.infoBackground, 390, 600 },
-        { "websiteButton", art.websiteButton, 192, 160 },
-        { "tooltipsButton", art.tooltipsButton, 192, 144 },
-        { "supportButton", art.supportButton, 192, 144 },
-        { "closeButton", art.closeButton, 192, 144 },
+        {"background", art.background, 480, 672},
+        {"inputKnob", art.inputKnob, 66, 4026},
+        {"outputKnob", art.outputKnob, 66, 4026},
+        {"meterInL", art.meterInL, 126, 250},
+        {"meterInR", art.meterInR, 126, 250},
+        {"meterOutL", art.meterOutL, 126, 250},
+        {"meterOutR", art.meterOutR, 126, 250},
+        {"bypassButton", art.bypassButton, 72, 92},
+        {"infoButton", art.infoButton, 72, 72},
+        {"infoBackground", art.infoBackground, 390, 600},
+        {"websiteButton", art.websiteButton, 192, 160},
+        {"tooltipsButton", art.tooltipsButton, 192, 144},
+        {"supportButton", art.supportButton, 192, 144},
+        {"closeButton", art.closeButton, 192, 144},
     });
     // Same-sized images must still be distinct entries.
-    const void* distinct[] = { art.inputKnob.data, art.outputKnob.data, art.meterInL.data, art.meterInR.data,
-                               art.meterOutL.data, art.meterOutR.data, art.tooltipsButton.data,
-                               art.supportButton.data, art.closeButton.data };
+    const void* distinct[] = {art.inputKnob.data,      art.outputKnob.data,    art.meterInL.data,
+                              art.meterInR.data,       art.meterOutL.data,     art.meterOutR.data,
+                              art.tooltipsButton.data, art.supportButton.data, art.closeButton.data};
     for (size_t i = 0; i < std::size(distinct); ++i)
         for (size_t j = i + 1; j < std::size(distinct); ++j)
             EXPECT_NE(distinct[i], distinct[j]) << i << " " << j;
@@ -67,14 +67,14 @@ TEST(PluginArtwork, PedalTableEntriesAreTheImagesTheirPanelDraws)
 {
     const GVISArtwork& art = pluginGVISArtwork();
     expectImages({
-        { "gainKnob", art.knobs[0], 72, 4392 },
-        { "bassKnob", art.knobs[1], 72, 4392 },
-        { "middleKnob", art.knobs[2], 72, 4392 },
-        { "trebleKnob", art.knobs[3], 72, 4392 },
-        { "levelKnob", art.knobs[4], 72, 4392 },
-        { "cabSimSwitch", art.cabSimSwitch, 50, 100 },
-        { "footswitch", art.footswitch, 75, 150 },
-        { "statusLed", art.statusLed, 15, 30 },
+        {"gainKnob", art.knobs[0], 72, 4392},
+        {"bassKnob", art.knobs[1], 72, 4392},
+        {"middleKnob", art.knobs[2], 72, 4392},
+        {"trebleKnob", art.knobs[3], 72, 4392},
+        {"levelKnob", art.knobs[4], 72, 4392},
+        {"cabSimSwitch", art.cabSimSwitch, 50, 100},
+        {"footswitch", art.footswitch, 75, 150},
+        {"statusLed", art.statusLed, 15, 30},
     });
     // The Level knob shows the Gain knob's art; the other knobs have their own.
     EXPECT_EQ(art.knobs[4].size, art.knobs[0].size);

@@ -24,26 +24,26 @@ class TooltipPlacement : public ::testing::TestWithParam<PlacementCase>
 TEST_P(TooltipPlacement, BoxSitsOnTheSideFacingTheMiddleAndStaysInside)
 {
     const auto& c = GetParam();
-    EXPECT_EQ(placeTooltip(c.boxWidth, c.boxHeight, c.pointer, { 0, 0, 480, 672 }), c.expected);
+    EXPECT_EQ(placeTooltip(c.boxWidth, c.boxHeight, c.pointer, {0, 0, 480, 672}), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MainPanel, TooltipPlacement,
-    ::testing::Values(PlacementCase { "LowerLeft", 174, 34, { 100, 500 }, { 124, 460, 174, 34 } },
-                      PlacementCase { "UpperRight", 174, 34, { 470, 20 }, { 284, 26, 174, 34 } },
-                      PlacementCase { "CentreCountsAsUpperLeft", 174, 34, { 240, 336 }, { 264, 342, 174, 34 } },
-                      PlacementCase { "LowerRight", 174, 34, { 300, 660 }, { 114, 620, 174, 34 } },
-                      PlacementCase { "PushedBackInside", 424, 34, { 200, 10 }, { 56, 16, 424, 34 } },
-                      PlacementCase { "LargerThanTheArea", 500, 700, { 10, 10 }, { 0, 0, 480, 672 } }),
-    caseName<PlacementCase>);
+INSTANTIATE_TEST_SUITE_P(MainPanel, TooltipPlacement,
+                         ::testing::Values(PlacementCase{"LowerLeft", 174, 34, {100, 500}, {124, 460, 174, 34}},
+                                           PlacementCase{"UpperRight", 174, 34, {470, 20}, {284, 26, 174, 34}},
+                                           PlacementCase{
+                                               "CentreCountsAsUpperLeft", 174, 34, {240, 336}, {264, 342, 174, 34}},
+                                           PlacementCase{"LowerRight", 174, 34, {300, 660}, {114, 620, 174, 34}},
+                                           PlacementCase{"PushedBackInside", 424, 34, {200, 10}, {56, 16, 424, 34}},
+                                           PlacementCase{"LargerThanTheArea", 500, 700, {10, 10}, {0, 0, 480, 672}}),
+                         caseName<PlacementCase>);
 
 TEST(TooltipLook, BoxIsTheTruncatedLayoutSizePlusPadding)
 {
     LookandFeel_ToolTip look;
-    for (const juce::String text : { "Input level", "Show or hide these help texts over the controls" })
+    for (const juce::String text : {"Input level", "Show or hide these help texts over the controls"})
     {
         const auto layout = layoutTooltipText(text, juce::Colours::black);
-        const auto bounds = look.getTooltipBounds(text, { 100, 100 }, { 0, 0, 480, 672 });
+        const auto bounds = look.getTooltipBounds(text, {100, 100}, {0, 0, 480, 672});
         EXPECT_EQ(bounds.getWidth(), static_cast<int>(layout.getWidth() + 24.0f)) << text;
         EXPECT_EQ(bounds.getHeight(), static_cast<int>(layout.getHeight() + 18.0f)) << text;
         EXPECT_EQ(bounds.getPosition(), juce::Point<int>(124, 106)) << text;
@@ -67,7 +67,7 @@ TEST(TooltipLook, DrawsGreyBoxWithFrameAndText)
     look.setColour(juce::TooltipWindow::backgroundColourId, juce::Colours::red);
     look.setColour(juce::TooltipWindow::outlineColourId, juce::Colours::green);
     const juce::String text = "Output peak level, left and right channel";
-    const auto box = look.getTooltipBounds(text, { 0, 0 }, { 0, 0, 480, 672 });
+    const auto box = look.getTooltipBounds(text, {0, 0}, {0, 0, 480, 672});
 
     juce::Image image(juce::Image::ARGB, box.getWidth(), box.getHeight(), true);
     {

@@ -39,16 +39,17 @@ TEST_P(RotaryRule, KnobShowsTheFrameOfItsPosition)
     knob.setLookAndFeel(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Knobs, RotaryRule,
-    ::testing::Values(RotaryCase { "Position0", 66, 66, 4026, 0.0, 0 }, RotaryCase { "Quarter", 66, 66, 4026, 0.25, 15 },
-                      RotaryCase { "Half", 66, 66, 4026, 0.5, 30 }, RotaryCase { "ThreeQuarters", 66, 66, 4026, 0.75, 45 },
-                      RotaryCase { "Position1IsTheLastFrame", 66, 66, 4026, 1.0, 60 },
-                      // 4 rows left over below the 61st frame never make a 62nd.
-                      RotaryCase { "StripWithLeftoverRows", 66, 66, 4030, 1.0, 60 },
-                      RotaryCase { "WiderThanTall", 132, 66, 4026, 0.5, 30 },
-                      RotaryCase { "PedalKnob", 72, 72, 4392, 1.0, 60 }),
-    caseName<RotaryCase>);
+INSTANTIATE_TEST_SUITE_P(Knobs, RotaryRule,
+                         ::testing::Values(RotaryCase{"Position0", 66, 66, 4026, 0.0, 0},
+                                           RotaryCase{"Quarter", 66, 66, 4026, 0.25, 15},
+                                           RotaryCase{"Half", 66, 66, 4026, 0.5, 30},
+                                           RotaryCase{"ThreeQuarters", 66, 66, 4026, 0.75, 45},
+                                           RotaryCase{"Position1IsTheLastFrame", 66, 66, 4026, 1.0, 60},
+                                           // 4 rows left over below the 61st frame never make a 62nd.
+                                           RotaryCase{"StripWithLeftoverRows", 66, 66, 4030, 1.0, 60},
+                                           RotaryCase{"WiderThanTall", 132, 66, 4026, 0.5, 30},
+                                           RotaryCase{"PedalKnob", 72, 72, 4392, 1.0, 60}),
+                         caseName<RotaryCase>);
 
 TEST(RotaryRule, FrameArithmetic)
 {
@@ -86,7 +87,7 @@ TEST_P(ButtonLooks, ButtonShowsTheFrameOfItsLookAndState)
     LookandFeel_toggleButton toggleLook;
     LookandFeel_pushButton pushLook;
     LookandFeel_TransparentButton transparentLook;
-    juce::LookAndFeel* looks[] = { &toggleLook, &pushLook, &transparentLook };
+    juce::LookAndFeel* looks[] = {&toggleLook, &pushLook, &transparentLook};
 
     ZToggleButton button;
     button.setImage(makeTestStrip(72, 46, 46 * c.frames, 41));
@@ -102,20 +103,20 @@ TEST_P(ButtonLooks, ButtonShowsTheFrameOfItsLookAndState)
 using BS = juce::Button::ButtonState;
 INSTANTIATE_TEST_SUITE_P(
     Buttons, ButtonLooks,
-    ::testing::Values(ButtonCase { "ToggleOff", Look::toggle, false, BS::buttonNormal, 2, 0 },
-                      ButtonCase { "ToggleOn", Look::toggle, true, BS::buttonNormal, 2, 1 },
-                      ButtonCase { "ToggleOffHeld", Look::toggle, false, BS::buttonDown, 2, 0 },
-                      ButtonCase { "ToggleOnHovered", Look::toggle, true, BS::buttonOver, 2, 1 },
-                      ButtonCase { "ToggleOffHovered", Look::toggle, false, BS::buttonOver, 2, 0 },
-                      ButtonCase { "PushAtRest", Look::push, false, BS::buttonNormal, 2, 0 },
-                      ButtonCase { "PushOnAtRest", Look::push, true, BS::buttonNormal, 2, 0 },
-                      ButtonCase { "PushHeld", Look::push, false, BS::buttonDown, 2, 1 },
-                      ButtonCase { "PushOnHeld", Look::push, true, BS::buttonDown, 2, 1 },
-                      ButtonCase { "PushHovered", Look::push, false, BS::buttonOver, 2, 0 },
-                      ButtonCase { "OneFrameStripOff", Look::toggle, false, BS::buttonNormal, 1, 0 },
-                      ButtonCase { "OneFrameStripOnShowsNothing", Look::toggle, true, BS::buttonNormal, 1, -1 },
-                      ButtonCase { "TransparentOn", Look::transparent, true, BS::buttonDown, 2, -1 },
-                      ButtonCase { "TransparentOff", Look::transparent, false, BS::buttonNormal, 2, -1 }),
+    ::testing::Values(ButtonCase{"ToggleOff", Look::toggle, false, BS::buttonNormal, 2, 0},
+                      ButtonCase{"ToggleOn", Look::toggle, true, BS::buttonNormal, 2, 1},
+                      ButtonCase{"ToggleOffHeld", Look::toggle, false, BS::buttonDown, 2, 0},
+                      ButtonCase{"ToggleOnHovered", Look::toggle, true, BS::buttonOver, 2, 1},
+                      ButtonCase{"ToggleOffHovered", Look::toggle, false, BS::buttonOver, 2, 0},
+                      ButtonCase{"PushAtRest", Look::push, false, BS::buttonNormal, 2, 0},
+                      ButtonCase{"PushOnAtRest", Look::push, true, BS::buttonNormal, 2, 0},
+                      ButtonCase{"PushHeld", Look::push, false, BS::buttonDown, 2, 1},
+                      ButtonCase{"PushOnHeld", Look::push, true, BS::buttonDown, 2, 1},
+                      ButtonCase{"PushHovered", Look::push, false, BS::buttonOver, 2, 0},
+                      ButtonCase{"OneFrameStripOff", Look::toggle, false, BS::buttonNormal, 1, 0},
+                      ButtonCase{"OneFrameStripOnShowsNothing", Look::toggle, true, BS::buttonNormal, 1, -1},
+                      ButtonCase{"TransparentOn", Look::transparent, true, BS::buttonDown, 2, -1},
+                      ButtonCase{"TransparentOff", Look::transparent, false, BS::buttonNormal, 2, -1}),
     caseName<ButtonCase>);
 
 TEST(WrongWidgetClass, FilmstripLooksDrawNothingForPlainWidgets)
@@ -129,7 +130,8 @@ TEST(WrongWidgetClass, FilmstripLooksDrawNothingForPlainWidgets)
 
     LookandFeel_toggleButton toggleLook;
     LookandFeel_pushButton pushLook;
-    for (juce::LookAndFeel* look : { static_cast<juce::LookAndFeel*>(&toggleLook), static_cast<juce::LookAndFeel*>(&pushLook) })
+    for (juce::LookAndFeel* look :
+         {static_cast<juce::LookAndFeel*>(&toggleLook), static_cast<juce::LookAndFeel*>(&pushLook)})
     {
         juce::ToggleButton button("text");
         button.setLookAndFeel(look);
@@ -162,8 +164,8 @@ TEST(TransparentTextEditor, TextIsLightGreyWithNothingElseVisible)
     LookAndFeel_TransparentTextEditor look;
     EXPECT_EQ(look.findColour(juce::TextEditor::textColourId).getARGB(), 0xffd9d9d9u);
     EXPECT_EQ(look.findColour(juce::TextEditor::highlightedTextColourId).getARGB(), 0xffd9d9d9u);
-    for (int id : { juce::TextEditor::backgroundColourId, juce::TextEditor::highlightColourId,
-                    juce::TextEditor::outlineColourId, juce::TextEditor::focusedOutlineColourId })
+    for (int id : {juce::TextEditor::backgroundColourId, juce::TextEditor::highlightColourId,
+                   juce::TextEditor::outlineColourId, juce::TextEditor::focusedOutlineColourId})
         EXPECT_EQ(look.findColour(id).getAlpha(), 0) << id;
 }
 } // namespace

@@ -24,27 +24,27 @@ namespace
 {
 using namespace editorhost;
 
-constexpr int steadyTimeout = 10000;      // ms for a window to finish drawing
-constexpr int overlayDelay = 400;         // ms: the overlay opens 100 ms after the click
-constexpr int tooltipRest = 1500;         // ms the pointer rests on a knob before its tooltip shows
-const juce::Point<int> windowPosition { 40, 40 };
+constexpr int steadyTimeout = 10000; // ms for a window to finish drawing
+constexpr int overlayDelay = 400;    // ms: the overlay opens 100 ms after the click
+constexpr int tooltipRest = 1500;    // ms the pointer rests on a knob before its tooltip shows
+const juce::Point<int> windowPosition{40, 40};
 
 // Places of every plug-in's board where nothing but the background art shows: the band above the
 // panels and the band between them and the pedal.
 const juce::Rectangle<int> bareBoard[] = {
-    { 0, 0, 480, 28 },
-    { 0, 164, 480, 8 },
+    {0, 0, 480, 28},
+    {0, 164, 480, 8},
 };
 
 bool sameColour(juce::Colour a, juce::Colour b, int tolerance)
 {
     return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance
-           && std::abs(a.getBlue() - b.getBlue()) <= tolerance;
+        && std::abs(a.getBlue() - b.getBlue()) <= tolerance;
 }
 
 // The share of pixels of `area` that agree in `a` and, offset by `bOffset`, in `b`.
-double agreement(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area,
-                 juce::Point<int> bOffset = {}, int tolerance = 2)
+double agreement(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, juce::Point<int> bOffset = {},
+                 int tolerance = 2)
 {
     int same = 0;
     for (int y = area.getY(); y < area.getBottom(); ++y)
@@ -77,9 +77,8 @@ int distinctColours(const juce::Image& image)
 
 juce::Image paintedArt(const std::string& plugin, const char* fileName)
 {
-    return juce::ImageFileFormat::loadFrom(juce::File(STOMPVAULT_ART_DIR)
-                                               .getChildFile(juce::String(plugin).toLowerCase())
-                                               .getChildFile(fileName));
+    return juce::ImageFileFormat::loadFrom(
+        juce::File(STOMPVAULT_ART_DIR).getChildFile(juce::String(plugin).toLowerCase()).getChildFile(fileName));
 }
 
 int openFileDescriptors()
@@ -141,7 +140,7 @@ private:
             instance.processBlock(buffer, midi);
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < blockSize; ++i)
-                    if (! std::isfinite(buffer.getSample(c, i)))
+                    if (!std::isfinite(buffer.getSample(c, i)))
                         finite = false;
             ++blocks;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -149,10 +148,10 @@ private:
     }
 
     juce::AudioPluginInstance& instance;
-    std::atomic<bool> running { true };
-    std::atomic<float> level { 0.0f };
-    std::atomic<int> blocks { 0 };
-    std::atomic<bool> finite { true };
+    std::atomic<bool> running{true};
+    std::atomic<float> level{0.0f};
+    std::atomic<int> blocks{0};
+    std::atomic<bool> finite{true};
     std::thread thread;
 };
 
@@ -165,28 +164,30 @@ protected:
         juce::String error;
         onMessageThread([&] { instance = loadPlugin(builtBundles().at(GetParam()), 48000.0, 512, error); });
         ASSERT_NE(instance, nullptr) << error;
-        if (! instance->hasEditor())
+        if (!instance->hasEditor())
             GTEST_SKIP() << GetParam() << " has no editor";
     }
 
     void TearDown() override
     {
-        onMessageThread([&]
-        {
-            window.reset();
-            instance.reset();
-        });
+        onMessageThread(
+            [&]
+            {
+                window.reset();
+                instance.reset();
+            });
     }
 
     // Opens the editor window; returns its area on the screen.
     juce::Rectangle<int> open()
     {
         juce::Rectangle<int> area;
-        onMessageThread([&]
-        {
-            window = std::make_unique<EditorWindow>(*instance, windowPosition);
-            area = window->editorScreenBounds();
-        });
+        onMessageThread(
+            [&]
+            {
+                window = std::make_unique<EditorWindow>(*instance, windowPosition);
+                area = window->editorScreenBounds();
+            });
         return area;
     }
 
@@ -202,7 +203,7 @@ protected:
     {
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeout;
         auto now = probe.capture(area);
-        while (! wanted(now) && juce::Time::getMillisecondCounter() < deadline)
+        while (!wanted(now) && juce::Time::getMillisecondCounter() < deadline)
         {
             waitMilliseconds(50);
             now = probe.capture(area);
@@ -239,9 +240,9 @@ TEST_P(EditorWindowTest, WindowShowsTheBoardTheInfoOverlayAndATooltip)
     EXPECT_LT(agreement(info, closed, board::infoOverlay), 0.5);
     const auto infoBackground = paintedArt(GetParam(), "infoBackground.png");
     ASSERT_TRUE(infoBackground.isValid());
-    const juce::Rectangle<int> logo { board::infoOverlay.getX(), board::infoOverlay.getY(), 390, 90 };
+    const juce::Rectangle<int> logo{board::infoOverlay.getX(), board::infoOverlay.getY(), 390, 90};
     EXPECT_GT(agreement(info, infoBackground, logo, -board::infoOverlay.getPosition()), 0.99);
-    const juce::Rectangle<int> aboveOverlay { 0, 0, 480, board::infoOverlay.getY() };
+    const juce::Rectangle<int> aboveOverlay{0, 0, 480, board::infoOverlay.getY()};
     const double dimming = meanBrightness(info, aboveOverlay) / meanBrightness(closed, aboveOverlay);
     EXPECT_NEAR(dimming, 1.0 - 0x50 / 255.0, 0.05);
 
@@ -276,7 +277,8 @@ TEST_P(EditorWindowTest, OpensAndClosesAHundredTimesWhileAudioPlaysWithMovingMet
     const auto quiet = probe.captureWhenSteady(meters(), steadyTimeout);
     ASSERT_TRUE(quiet.isValid());
     const auto lit = [&quiet](const juce::Image& now) { return agreement(now, quiet, quiet.getBounds(), {}, 0) < 0.9; };
-    const auto dark = [&quiet](const juce::Image& now) { return agreement(now, quiet, quiet.getBounds(), {}, 0) == 1.0; };
+    const auto dark = [&quiet](const juce::Image& now)
+    { return agreement(now, quiet, quiet.getBounds(), {}, 0) == 1.0; };
     audio.setAmplitude(0.9f);
     EXPECT_TRUE(lit(waitForPicture(meters(), lit))) << "meters stay dark";
     audio.setAmplitude(0.0f);
@@ -321,7 +323,7 @@ TEST_P(EditorWindowTest, OpensAndClosesAHundredTimesWhileAudioPlaysWithMovingMet
 
     EXPECT_EQ(probe.countWindows(), windowsBefore) << "windows left on the display";
     EXPECT_EQ(openFileDescriptors(), descriptorsAfterWarmUp);
-#if ! defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__)
     // Under AddressSanitizer freed memory waits in its quarantine (and LeakSanitizer checks leaks
     // at exit), so resident memory says nothing there.
     const auto growth = residentBytes() - residentAfterWarmUp;

@@ -20,13 +20,13 @@ struct ExpectedParameter
 
 const std::vector<ExpectedParameter>& expectedParameters(const std::string& plugin)
 {
-    static const std::vector<ExpectedParameter> distortion {
-        { "Input Level", 0.5f }, { "Output Level", 0.5f }, { "Pedal Bypass", 0.0f }, { "Gain", 0.5f },
-        { "Bass", 0.5f }, { "Middle", 0.5f }, { "Treble", 0.5f }, { "Level", 0.5f }, { "CabSim", 0.0f },
+    static const std::vector<ExpectedParameter> distortion{
+        {"Input Level", 0.5f}, {"Output Level", 0.5f}, {"Pedal Bypass", 0.0f}, {"Gain", 0.5f},   {"Bass", 0.5f},
+        {"Middle", 0.5f},      {"Treble", 0.5f},       {"Level", 0.5f},        {"CabSim", 0.0f},
     };
-    static const std::vector<ExpectedParameter> phaser {
-        { "Input Level", 0.5f }, { "Output Level", 0.5f }, { "Pedal Bypass", 0.0f }, { "Speed", 0.5f },
-        { "Bias", 0.5f }, { "Depth", 0.5f }, { "Ramp", 0.5f },
+    static const std::vector<ExpectedParameter> phaser{
+        {"Input Level", 0.5f}, {"Output Level", 0.5f}, {"Pedal Bypass", 0.0f}, {"Speed", 0.5f},
+        {"Bias", 0.5f},        {"Depth", 0.5f},        {"Ramp", 0.5f},
     };
     return plugin == "Lyrastel" ? phaser : distortion;
 }
@@ -149,8 +149,8 @@ TEST_P(HostTest, SineGivesFiniteAudibleOutputWithoutDenormalsAtEveryRateAndBlock
 {
     auto instance = load();
     ASSERT_NE(instance, nullptr);
-    for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
-        for (int blockSize : { 1, 64, 512, 4096 })
+    for (double rate : {44100.0, 48000.0, 96000.0, 192000.0})
+        for (int blockSize : {1, 64, 512, 4096})
         {
             prepare(*instance, rate, blockSize);
             const auto output = render(*instance, rate, blockSize, (int) (rate * 0.1));
@@ -160,7 +160,7 @@ TEST_P(HostTest, SineGivesFiniteAudibleOutputWithoutDenormalsAtEveryRateAndBlock
                 for (int i = 0; i < output.getNumSamples(); ++i)
                 {
                     const float x = output.getSample(c, i);
-                    if (! std::isfinite(x) || std::fpclassify(x) == FP_SUBNORMAL)
+                    if (!std::isfinite(x) || std::fpclassify(x) == FP_SUBNORMAL)
                         ++bad;
                     if (i > output.getNumSamples() / 2)
                         peak = std::max(peak, std::abs(x));

@@ -99,11 +99,11 @@ struct SplitChunk
 SplitChunk split(const Bytes& component)
 {
     if (component.size() < 8)
-        return { component, {} };
+        return {component, {}};
     const std::uint32_t length =
         component[4] | (component[5] << 8) | (component[6] << 16) | ((std::uint32_t) component[7] << 24);
     const auto end = component.begin() + (long) std::min(component.size(), (size_t) length + 9);
-    return { Bytes(component.begin(), end), Bytes(end, component.end()) };
+    return {Bytes(component.begin(), end), Bytes(end, component.end())};
 }
 
 Bytes pluginChunkFromText(const std::string& text)
@@ -118,7 +118,7 @@ Bytes pluginChunkFromText(const std::string& text)
 std::string stateText(const std::string& parameters)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <ZelvoksState format=\"2\" version=\"1.3.1\"><Parameters>"
-           + parameters + "</Parameters></ZelvoksState>";
+        + parameters + "</Parameters></ZelvoksState>";
 }
 
 // Builds the inputs: each generator returns a component chunk.
@@ -126,24 +126,24 @@ class ChunkFactory
 {
 public:
     ChunkFactory(std::uint64_t seed, Bytes validChunk, std::vector<std::string> ids)
-        : random(seed), valid(std::move(validChunk)), parts(split(valid)), parameterIDs(std::move(ids))
+            : random(seed), valid(std::move(validChunk)), parts(split(valid)), parameterIDs(std::move(ids))
     {
     }
 
     Bytes next(std::string& kind)
     {
-        static const std::vector<std::pair<const char*, Bytes (ChunkFactory::*)()>> generators {
-            { "random bytes", &ChunkFactory::randomBytes },
-            { "truncated", &ChunkFactory::truncated },
-            { "mutated", &ChunkFactory::mutated },
-            { "mutated text", &ChunkFactory::mutatedText },
-            { "lying text length", &ChunkFactory::lyingTextLength },
-            { "lying trailer size", &ChunkFactory::lyingTrailerSize },
-            { "crafted private tree", &ChunkFactory::craftedPrivateTree },
-            { "deep nesting", &ChunkFactory::deepNesting },
-            { "invalid UTF-8", &ChunkFactory::invalidUtf8 },
-            { "odd values", &ChunkFactory::oddValues },
-            { "foreign headers", &ChunkFactory::foreignHeaders },
+        static const std::vector<std::pair<const char*, Bytes (ChunkFactory::*)()>> generators{
+            {"random bytes", &ChunkFactory::randomBytes},
+            {"truncated", &ChunkFactory::truncated},
+            {"mutated", &ChunkFactory::mutated},
+            {"mutated text", &ChunkFactory::mutatedText},
+            {"lying text length", &ChunkFactory::lyingTextLength},
+            {"lying trailer size", &ChunkFactory::lyingTrailerSize},
+            {"crafted private tree", &ChunkFactory::craftedPrivateTree},
+            {"deep nesting", &ChunkFactory::deepNesting},
+            {"invalid UTF-8", &ChunkFactory::invalidUtf8},
+            {"odd values", &ChunkFactory::oddValues},
+            {"foreign headers", &ChunkFactory::foreignHeaders},
         };
         const auto& generator = generators[pick(generators.size())];
         kind = generator.first;
@@ -174,10 +174,7 @@ private:
         return bytes;
     }
 
-    Bytes truncated()
-    {
-        return Bytes(valid.begin(), valid.begin() + (long) pick(valid.size() + 1));
-    }
+    Bytes truncated() { return Bytes(valid.begin(), valid.begin() + (long) pick(valid.size() + 1)); }
 
     // Bit flips, inserted, deleted and duplicated ranges, one to four of them.
     void mutate(Bytes& bytes)
@@ -200,9 +197,7 @@ private:
                     bytes.insert(bytes.begin() + (long) at, run.begin(), run.end());
                     break;
                 }
-                case 2:
-                    bytes.erase(bytes.begin() + (long) at, bytes.begin() + (long) (at + length));
-                    break;
+                case 2: bytes.erase(bytes.begin() + (long) at, bytes.begin() + (long) (at + length)); break;
                 default:
                 {
                     const Bytes copy(bytes.begin() + (long) at, bytes.begin() + (long) (at + length));
@@ -235,7 +230,7 @@ private:
     Bytes lyingTextLength()
     {
         Bytes bytes = valid;
-        static const std::uint32_t lies[] = { 0, 1, 8, 0x7fffffff, 0x80000000, 0xffffffff, 0x10000 };
+        static const std::uint32_t lies[] = {0, 1, 8, 0x7fffffff, 0x80000000, 0xffffffff, 0x10000};
         const std::uint32_t lie = chance(50) ? lies[pick(std::size(lies))] : static_cast<std::uint32_t>(random());
         for (int i = 0; i < 4; ++i)
             bytes[4 + (size_t) i] = static_cast<std::uint8_t>(lie >> (8 * i));
@@ -248,9 +243,11 @@ private:
         Bytes bytes = valid;
         const size_t sizeAt = bytes.size() - 15 - 8;
         const std::uint64_t total = bytes.size();
-        const std::uint64_t lies[] = { total, total - 22, total - 23, total + 1, ~0ull, ~0ull - 22, 1ull << 63,
-                                       0x7fffffffull, static_cast<std::uint64_t>(random()) << 32 | random(),
-                                       pick(total + 64) };
+        const std::uint64_t lies[] = {
+            total,           total - 22,    total - 23,
+            total + 1,       ~0ull,         ~0ull - 22,
+            1ull << 63,      0x7fffffffull, static_cast<std::uint64_t>(random()) << 32 | random(),
+            pick(total + 64)};
         const auto lie = lies[pick(std::size(lies))];
         for (int i = 0; i < 8; ++i)
             bytes[sizeAt + (size_t) i] = static_cast<std::uint8_t>(lie >> (8 * i));
@@ -270,16 +267,19 @@ private:
         const std::uint32_t huge = chance(50) ? 0x7fffffffu : static_cast<std::uint32_t>(random());
         switch (pick(5))
         {
-            case 0: compressed(tree, huge, false); break;                  // billions of properties
-            case 1: tree.push_back(0); compressed(tree, huge, false); break; // billions of children
-            case 2:                                                          // a huge binary value
+            case 0: compressed(tree, huge, false); break; // billions of properties
+            case 1:
+                tree.push_back(0);
+                compressed(tree, huge, false);
+                break; // billions of children
+            case 2:    // a huge binary value
                 tree.push_back(1);
                 append(tree, toBytes("Bypass"));
                 tree.push_back(0);
                 compressed(tree, huge, false);
                 tree.push_back(8);
                 break;
-            case 3:                                                          // a huge array
+            case 3: // a huge array
                 tree.push_back(1);
                 append(tree, toBytes("Bypass"));
                 tree.push_back(0);
@@ -288,7 +288,7 @@ private:
                 tree.push_back(7);
                 compressed(tree, huge, false);
                 break;
-            default:                                                         // nested children
+            default: // nested children
                 for (int level = 0; level < 2000; ++level)
                 {
                     tree.push_back(0);
@@ -327,9 +327,17 @@ private:
 
     Bytes invalidUtf8()
     {
-        static const std::vector<Bytes> sequences {
-            { 0xf0 }, { 0xe2, 0x82 }, { 0xc0, 0x80 }, { 0xed, 0xa0, 0x80 }, { 0xf4, 0x90, 0x80, 0x80 },
-            { 0xff }, { 0xfe, 0xff }, { 0x80 }, { 0xf8, 0x88, 0x80, 0x80, 0x80 }, { 0xc3 },
+        static const std::vector<Bytes> sequences{
+            {0xf0},
+            {0xe2, 0x82},
+            {0xc0, 0x80},
+            {0xed, 0xa0, 0x80},
+            {0xf4, 0x90, 0x80, 0x80},
+            {0xff},
+            {0xfe, 0xff},
+            {0x80},
+            {0xf8, 0x88, 0x80, 0x80, 0x80},
+            {0xc3},
         };
         std::string text(parts.plugin.begin() + 8, parts.plugin.end() - 1);
         Bytes textBytes = toBytes(text);
@@ -349,8 +357,9 @@ private:
     // Blank, non-numeric, non-finite, out-of-range, repeated and unknown parameter values.
     Bytes oddValues()
     {
-        static const char* values[] = { "", " ", "nan", "NaN", "-nan", "inf", "-inf", "1e39", "-1e39", "2", "-1",
-                                        "0.5abc", "abc", "0x10", "1e-45", "0.7", "1", "0", "0.25", "  0.3 " };
+        static const char* values[] = {"",      " ",     "nan", "NaN", "-nan",   "inf",   "-inf",
+                                       "1e39",  "-1e39", "2",   "-1",  "0.5abc", "abc",   "0x10",
+                                       "1e-45", "0.7",   "1",   "0",   "0.25",   "  0.3 "};
         std::string parameters;
         const int count = 1 + (int) pick(12);
         for (int i = 0; i < count; ++i)
@@ -374,7 +383,7 @@ private:
     // The headers of formats the client once read for compatibility, with lying sizes behind them.
     Bytes foreignHeaders()
     {
-        static const char* headers[] = { "VstW", "CcnK", "VST3", "FBCh", "FPCh" };
+        static const char* headers[] = {"VstW", "CcnK", "VST3", "FBCh", "FPCh"};
         Bytes bytes = toBytes(headers[pick(std::size(headers))]);
         for (int i = 0; i < 12; ++i)
             appendLittleEndian(bytes, chance(50) ? 0x7fffffffu : static_cast<std::uint32_t>(random()), 4);
@@ -444,7 +453,7 @@ protected:
     {
         for (int c = 0; c < buffer.getNumChannels(); ++c)
             for (int i = 0; i < buffer.getNumSamples(); ++i)
-                if (! std::isfinite(buffer.getSample(c, i)))
+                if (!std::isfinite(buffer.getSample(c, i)))
                     return false;
         return true;
     }
@@ -482,7 +491,7 @@ protected:
         for (auto* parameter : instance->getParameters())
         {
             const float value = parameter->getValue();
-            if (checkHostedValues && (! std::isfinite(value) || value < 0.0f || value > 1.0f))
+            if (checkHostedValues && (!std::isfinite(value) || value < 0.0f || value > 1.0f))
                 return "parameter " + parameter->getName(100).toStdString() + " holds " + std::to_string(value);
         }
 
@@ -495,13 +504,13 @@ protected:
             const auto id = entry->getStringAttribute("id").toStdString();
             const auto text = entry->getStringAttribute("value");
             const double value = text.getDoubleValue();
-            if (! entry->hasTagName("PARAM") || ownIDs.count(id) == 0 || ! seen.insert(id).second)
+            if (!entry->hasTagName("PARAM") || ownIDs.count(id) == 0 || !seen.insert(id).second)
                 return "the saved state holds a foreign or repeated entry " + entry->toString().toStdString();
-            if (! text.containsOnly("0123456789.eE-") || ! std::isfinite(value) || value < 0.0 || value > 1.0)
+            if (!text.containsOnly("0123456789.eE-") || !std::isfinite(value) || value < 0.0 || value > 1.0)
                 return "the saved state holds " + id + "=" + text.toStdString();
         }
 
-        if (! allFinite(render(1, 64)))
+        if (!allFinite(render(1, 64)))
             return "the output is not finite";
         return {};
     }
@@ -545,7 +554,8 @@ TEST_P(StateFuzzTest, DamagedAndCraftedChunksNeverHurtAndAValidChunkStillRestore
         bool identical = true;
         for (int c = 0; c < 2 && identical; ++c)
             identical = std::memcmp(output.getReadPointer(c), referenceOutput.getReadPointer(c),
-                                    sizeof(float) * (size_t) output.getNumSamples()) == 0;
+                                    sizeof(float) * (size_t) output.getNumSamples())
+                == 0;
         EXPECT_TRUE(identical) << "output after restoring the valid chunk differs, " << after;
         EXPECT_EQ(split(componentChunkOf(*instance)).plugin, split(valid).plugin) << after;
     };
@@ -558,7 +568,7 @@ TEST_P(StateFuzzTest, DamagedAndCraftedChunksNeverHurtAndAValidChunkStillRestore
         const auto chunk = factory.next(kind);
         setComponentChunk(chunk);
         const auto problem = soundnessProblem(ownIDSet);
-        if (! problem.empty())
+        if (!problem.empty())
         {
             ++failures;
             ADD_FAILURE() << "case " << n << " (" << kind << ", " << chunk.size() << " bytes): " << problem;
@@ -577,9 +587,16 @@ TEST_P(StateFuzzTest, HostileParameterValuesWhileAudioRuns)
         const auto ids = savedParameterIDs();
         return std::set<std::string>(ids.begin(), ids.end());
     }();
-    const float hostile[] = { std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
-                              std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                              2.0f, -1.0f, 1.0e30f, -1.0e-30f, std::numeric_limits<float>::denorm_min(), 0.5f };
+    const float hostile[] = {std::numeric_limits<float>::quiet_NaN(),
+                             -std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(),
+                             2.0f,
+                             -1.0f,
+                             1.0e30f,
+                             -1.0e-30f,
+                             std::numeric_limits<float>::denorm_min(),
+                             0.5f};
 
     for (auto* parameter : instance->getParameters())
         for (float value : hostile)
@@ -596,7 +613,7 @@ TEST_P(StateFuzzTest, HostileParameterValuesWhileAudioRuns)
 // nowhere past a buffer (the sanitizer build sees that), the output finite and audible.
 TEST_P(StateFuzzTest, BlocksLongerThanAnnouncedAreProcessed)
 {
-    for (int length : { blockSize + 1, 4 * blockSize, 8192 + 17 })
+    for (int length : {blockSize + 1, 4 * blockSize, 8192 + 17})
     {
         const auto output = render(2, length);
         EXPECT_TRUE(allFinite(output)) << length;

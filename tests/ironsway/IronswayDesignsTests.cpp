@@ -19,9 +19,9 @@ using namespace dsptest;
 namespace
 {
 
-constexpr double baseRates[] = { 44100.0, 48000.0, 96000.0 };
+constexpr double baseRates[] = {44100.0, 48000.0, 96000.0};
 // Rates the networks run at: 12 x 44.1 kHz, 12 x 48 kHz (also 3 x 192 kHz), 384 kHz unoversampled.
-constexpr double oversampledRates[] = { 529200.0, 576000.0, 384000.0 };
+constexpr double oversampledRates[] = {529200.0, 576000.0, 384000.0};
 
 // H(e^jw) of a design's tap array b0..bN, a0..aN.
 template <std::size_t Size>
@@ -46,12 +46,12 @@ void expectSameResponse(cplx digital, cplx analog, double tolerance, const char*
 template <std::size_t Size>
 std::pair<double, cplx> findPeak(const std::array<double, Size>& taps, double rate, double from, double to)
 {
-    std::pair<double, cplx> best { from, digitalResponse(taps, from, rate) };
+    std::pair<double, cplx> best{from, digitalResponse(taps, from, rate)};
     for (double f = from; f <= to; f += 0.25)
     {
         const cplx h = digitalResponse(taps, f, rate);
         if (std::abs(h) > std::abs(best.second))
-            best = { f, h };
+            best = {f, h};
     }
     return best;
 }
@@ -89,9 +89,9 @@ TEST(IronswayInputFilter, IsBilinearImageOfCouplingNetwork)
     for (double rate : baseRates)
     {
         const auto taps = ironsway::inputFilterTaps(rate);
-        for (double f : { 1.0, 10.0, 100.0, 1000.0, 15000.0 })
+        for (double f : {1.0, 10.0, 100.0, 1000.0, 15000.0})
         {
-            const cplx analog = analogResponse({ 0.0, c }, { 1.0, d }, warpedAnalog(f, rate));
+            const cplx analog = analogResponse({0.0, c}, {1.0, d}, warpedAnalog(f, rate));
             expectSameResponse(digitalResponse(taps, f, rate), analog, 1e-10, "input filter", f);
         }
     }
@@ -127,14 +127,14 @@ TEST(IronswayInputFilter2, DenominatorIsBilinearImageOfItsPoles)
     // 28200 + 17.12304 s + 0.0010233216 s^2, poles near 295 Hz and 2368 Hz; the numerator is
     // written straight as taps, so the expected response at any frequency is that numerator over
     // T^2 (1 + z^-1)^2 D(s).
-    const double poles[] = { 28200.0, 17.12304, 0.0010233216 };
+    const double poles[] = {28200.0, 17.12304, 0.0010233216};
     for (double rate : baseRates)
     {
         const auto taps = ironsway::inputFilter2Taps(rate);
         const double T = 1.0 / rate;
         const double g = T * T * 1200.0;
         const double u = 2.0 * 15.228 * T;
-        for (double f : { 10.0, 295.0, 1000.0, 2368.0, 10000.0 })
+        for (double f : {10.0, 295.0, 1000.0, 2368.0, 10000.0})
         {
             const cplx zInverse = std::polar(1.0, -2.0 * pi * f / rate);
             const cplx numerator = (g - u) - 2.0 * g * zInverse + (u - g) * zInverse * zInverse;
@@ -183,9 +183,9 @@ TEST_P(IronswayGainFilter, DcAndTenKilohertz)
         EXPECT_NEAR(digitalResponse(taps, 0.0, rate).real(), R / 1200.0, 1e-9 * R);
         EXPECT_NEAR(R / 1200.0, c.dcApprox, 0.05);
 
-        for (double f : { 100.0, 1000.0, 10000.0, 0.45 * rate })
+        for (double f : {100.0, 1000.0, 10000.0, 0.45 * rate})
         {
-            const cplx analog = analogResponse({ R, R * 1.216e-8 }, { 1200.0, X, Q }, warpedAnalog(f, rate));
+            const cplx analog = analogResponse({R, R * 1.216e-8}, {1200.0, X, Q}, warpedAnalog(f, rate));
             expectSameResponse(digitalResponse(taps, f, rate), analog, 1e-9, "gain filter", f);
         }
     }
@@ -197,8 +197,8 @@ TEST_P(IronswayGainFilter, DcAndTenKilohertz)
 }
 
 INSTANTIATE_TEST_SUITE_P(GainSettings, IronswayGainFilter,
-                         ::testing::Values(GainCase { 0.0f, 1.25, 1.25 }, GainCase { 0.5f, 10.4, -1.0 },
-                                           GainCase { 1.0f, 42.9, 21.6 }));
+                         ::testing::Values(GainCase{0.0f, 1.25, 1.25}, GainCase{0.5f, 10.4, -1.0},
+                                           GainCase{1.0f, 42.9, 21.6}));
 
 TEST(IronswayGainFilterRange, OutOfRangeKnobLandsOnPotentiometerEnds)
 {
@@ -231,16 +231,16 @@ TEST(IronswayNetworkA, InvertingBandPassPeak)
         EXPECT_NEAR(hPeak.imag(), 0.0, 0.01);
         EXPECT_NEAR(std::abs(digitalResponse(taps, 10000.0, rate)), 0.49, 0.005);
 
-        for (double f : { 10.0, 306.0, 1000.0, 10000.0, 40000.0 })
+        for (double f : {10.0, 306.0, 1000.0, 10000.0, 40000.0})
         {
-            const cplx analog = analogResponse({ 0.0, -R * 4.7e-7 },
-                                               { 1.0, R * 4.7e-9 + 0.003196, R * 1.5021199999999998e-11 },
-                                               warpedAnalog(f, rate));
+            const cplx analog = analogResponse(
+                {0.0, -R * 4.7e-7}, {1.0, R * 4.7e-9 + 0.003196, R * 1.5021199999999998e-11}, warpedAnalog(f, rate));
             expectSameResponse(digitalResponse(taps, f, rate), analog, 1e-7, "network A", f);
         }
     }
     // The circuit's own figures at s = j 2 pi f.
-    const auto analogA = [R](double f) {
+    const auto analogA = [R](double f)
+    {
         const cplx s(0.0, 2.0 * pi * f);
         return -R * 4.7e-7 * s / ((1.0 + R * 4.7e-9 * s) * (1.0 + 0.003196 * s));
     };
@@ -264,9 +264,9 @@ TEST(IronswayInterstageLowPass, InvertingCorner)
         EXPECT_NEAR(std::abs(digitalResponse(taps, 7230.0, rate)), std::sqrt(0.5), 0.002);
         EXPECT_NEAR(corner, 7234.0, 20.0);
 
-        for (double f : { 100.0, 7234.0, 30000.0 })
+        for (double f : {100.0, 7234.0, 30000.0})
         {
-            const cplx analog = analogResponse({ -1.0 }, { 1.0, tau }, warpedAnalog(f, rate));
+            const cplx analog = analogResponse({-1.0}, {1.0, tau}, warpedAnalog(f, rate));
             expectSameResponse(digitalResponse(taps, f, rate), analog, 1e-10, "low-pass", f);
         }
     }
@@ -284,14 +284,14 @@ struct NetworkB
     double k3 = R * 3.3344762880000003e-16;
     double d1 = 0.01034 + 0.00858 + 0.001833 + R * 2.2e-10 + 8.2688e-8 + R * 1.216e-10;
     double d2 = R * 2.2748e-12 + 1.895322e-5 + R * 1.8875999999999998e-12 + 8.549939200000001e-10 + R * 1.257344e-12
-                + 7.0946304e-10 + R * 1.043328e-12 + R * 4.0326e-13 + 1.51567104e-10 + R * 2.228928e-13
-                + R * 1.8191359999999998e-17;
-    double d3 = R * 4.169708400000001e-15 + 1.5672038553600001e-12 + R * 2.3047115520000003e-15
-                + R * 1.880986624e-19 + R * 1.560818688e-19 + R * 3.334476288e-20;
+        + 7.0946304e-10 + R * 1.043328e-12 + R * 4.0326e-13 + 1.51567104e-10 + R * 2.228928e-13
+        + R * 1.8191359999999998e-17;
+    double d3 = R * 4.169708400000001e-15 + 1.5672038553600001e-12 + R * 2.3047115520000003e-15 + R * 1.880986624e-19
+        + R * 1.560818688e-19 + R * 3.334476288e-20;
     double d4 = R * 3.4478484817920003e-22;
 
     // At s = j 2 pi f.
-    cplx operator()(double f) const { return analogResponse({ 0.0, k1, k2, k3 }, { 1.0, d1, d2, d3, d4 }, f); }
+    cplx operator()(double f) const { return analogResponse({0.0, k1, k2, k3}, {1.0, d1, d2, d3, d4}, f); }
 };
 
 } // namespace
@@ -316,9 +316,8 @@ TEST(IronswayNetworkB, PeakAndTenKilohertz)
         EXPECT_LT(degrees(digitalResponse(taps, 500.0, rate)), 0.0);
         EXPECT_LT(degrees(digitalResponse(taps, 100000.0, rate)), -70.0);
 
-        for (double f : { 10.0, 100.0, 540.0, 3000.0, 10000.0, 100000.0 })
-            expectSameResponse(digitalResponse(taps, f, rate), analog(warpedAnalog(f, rate)), 1e-6, "network B",
-                               f);
+        for (double f : {10.0, 100.0, 540.0, 3000.0, 10000.0, 100000.0})
+            expectSameResponse(digitalResponse(taps, f, rate), analog(warpedAnalog(f, rate)), 1e-6, "network B", f);
     }
     EXPECT_NEAR(std::abs(analog(540.0)), 43.9, 0.05);
     EXPECT_NEAR(std::abs(analog(10000.0)), 9.7, 0.05);
@@ -356,7 +355,7 @@ public:
 template <std::size_t Size>
 std::vector<double> asVector(const std::array<double, Size>& taps)
 {
-    return { taps.begin(), taps.end() };
+    return {taps.begin(), taps.end()};
 }
 
 } // namespace

@@ -34,8 +34,8 @@ std::vector<float> twoTones(int length, double sampleRate, float amplitude)
     for (int i = 0; i < length; ++i)
     {
         const double t = i / sampleRate;
-        signal[static_cast<std::size_t>(i)] =
-            amplitude * static_cast<float>(0.8 * std::sin(2.0 * pi * 196.0 * t) + 0.2 * std::sin(2.0 * pi * 1250.0 * t));
+        signal[static_cast<std::size_t>(i)] = amplitude
+            * static_cast<float>(0.8 * std::sin(2.0 * pi * 196.0 * t) + 0.2 * std::sin(2.0 * pi * 1250.0 * t));
     }
     return signal;
 }
@@ -86,7 +86,7 @@ TEST_P(IronswayClippingStage, RestValueAndSlope)
     const StageCase c = GetParam();
     const ironsway::ClippingCurve& k = c.curve;
     const float h = 0.01f;
-    float x[3] = { c.restInput - h, c.restInput, c.restInput + h };
+    float x[3] = {c.restInput - h, c.restInput, c.restInput + h};
     waveshaperStage(x, 3, k.a1, k.a2, k.a3, k.a4, k.a5, k.a6);
 
     EXPECT_NEAR(x[1], c.restOutput, 0.01);
@@ -98,11 +98,11 @@ TEST_P(IronswayClippingStage, RestValueAndSlope)
     EXPECT_NEAR(x[1], expected, 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ThreeStages, IronswayClippingStage,
-    ::testing::Values(StageCase { "first", ironsway::clippingStage1, 0.0f, 1.29, -0.73 },
-                      StageCase { "second", ironsway::clippingStage2, 0.0f, 0.41, -0.29 },
-                      StageCase { "third", ironsway::clippingStage3, ironsway::clippingStage3Bias, 1.20, -0.79 }));
+INSTANTIATE_TEST_SUITE_P(ThreeStages, IronswayClippingStage,
+                         ::testing::Values(StageCase{"first", ironsway::clippingStage1, 0.0f, 1.29, -0.73},
+                                           StageCase{"second", ironsway::clippingStage2, 0.0f, 0.41, -0.29},
+                                           StageCase{"third", ironsway::clippingStage3, ironsway::clippingStage3Bias,
+                                                     1.20, -0.79}));
 
 // ---- the whole chain against a per-sample reference ---------------------------------------------
 
@@ -147,20 +147,21 @@ class ReferenceIronsway
 {
 public:
     ReferenceIronsway(double sampleRate, int factor, const float* knobs, bool cabinetOn)
-        : factor(factor), cabinet(cabinetOn),
-          level(0.65f * (1.0868f * knobs[4] * knobs[4] * knobs[4] - 0.5092f * knobs[4] * knobs[4] + 0.4224f * knobs[4])),
-          input(ReferenceFilter::directForm(ironsway::inputFilterTaps(sampleRate))),
-          input2(ReferenceFilter::directForm(ironsway::inputFilter2Taps(sampleRate))),
-          gain(ReferenceFilter::directForm(ironsway::gainFilterTaps(sampleRate, knobs[0]))),
-          up(ReferenceFilter::biquads(antiAliasTaps(factor * sampleRate, factor))),
-          networkA(ReferenceFilter::directForm(ironsway::interstageFilterATaps(factor * sampleRate))),
-          lowPass(ReferenceFilter::directForm(ironsway::interstageLowPassTaps(factor * sampleRate))),
-          networkB(ReferenceFilter::directForm(ironsway::interstageFilterBTaps(factor * sampleRate))),
-          down(ReferenceFilter::biquads(antiAliasTaps(factor * sampleRate, 1))),
-          tone(ReferenceFilter::directForm(toneStackTaps(sampleRate, knobs[1], knobs[2], knobs[3]))),
-          post(ReferenceFilter::directForm(postFilterTaps(sampleRate))),
-          cabinetHighPass(ReferenceFilter::biquads(cabinetHighPassTaps(sampleRate))),
-          cabinetLowPass(ReferenceFilter::biquads(cabinetLowPassTaps(sampleRate, 0.5f)))
+            : factor(factor), cabinet(cabinetOn),
+              level(0.65f
+                    * (1.0868f * knobs[4] * knobs[4] * knobs[4] - 0.5092f * knobs[4] * knobs[4] + 0.4224f * knobs[4])),
+              input(ReferenceFilter::directForm(ironsway::inputFilterTaps(sampleRate))),
+              input2(ReferenceFilter::directForm(ironsway::inputFilter2Taps(sampleRate))),
+              gain(ReferenceFilter::directForm(ironsway::gainFilterTaps(sampleRate, knobs[0]))),
+              up(ReferenceFilter::biquads(antiAliasTaps(factor * sampleRate, factor))),
+              networkA(ReferenceFilter::directForm(ironsway::interstageFilterATaps(factor * sampleRate))),
+              lowPass(ReferenceFilter::directForm(ironsway::interstageLowPassTaps(factor * sampleRate))),
+              networkB(ReferenceFilter::directForm(ironsway::interstageFilterBTaps(factor * sampleRate))),
+              down(ReferenceFilter::biquads(antiAliasTaps(factor * sampleRate, 1))),
+              tone(ReferenceFilter::directForm(toneStackTaps(sampleRate, knobs[1], knobs[2], knobs[3]))),
+              post(ReferenceFilter::directForm(postFilterTaps(sampleRate))),
+              cabinetHighPass(ReferenceFilter::biquads(cabinetHighPassTaps(sampleRate))),
+              cabinetLowPass(ReferenceFilter::biquads(cabinetLowPassTaps(sampleRate, 0.5f)))
     {
     }
 
@@ -219,7 +220,7 @@ TEST_P(IronswayChain, MatchesPerSampleReference)
 
     IronswayProcessor pedal;
     PedalHarness harness(pedal, c.sampleRate, blockSize);
-    const float knobs[5] = { 0.7f, 0.35f, 0.6f, 0.55f, 0.8f };
+    const float knobs[5] = {0.7f, 0.35f, 0.6f, 0.55f, 0.8f};
     std::copy(knobs, knobs + 5, harness.knobs);
     harness.buttons[0] = c.cabinet;
     ASSERT_EQ(pedal.getOversamplingFactor(c.sampleRate, true), c.factor);
@@ -247,9 +248,9 @@ TEST_P(IronswayChain, MatchesPerSampleReference)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, IronswayChain,
-                         ::testing::Values(ChainCase { 48000.0, 12, true }, ChainCase { 44100.0, 12, false },
-                                           ChainCase { 96000.0, 6, false }, ChainCase { 192000.0, 3, true },
-                                           ChainCase { 384000.0, 1, false }));
+                         ::testing::Values(ChainCase{48000.0, 12, true}, ChainCase{44100.0, 12, false},
+                                           ChainCase{96000.0, 6, false}, ChainCase{192000.0, 3, true},
+                                           ChainCase{384000.0, 1, false}));
 
 // ---- rest behaviour -----------------------------------------------------------------------------
 
@@ -271,7 +272,7 @@ class IronswayRest : public ::testing::TestWithParam<RestCase>
 TEST_P(IronswayRest, SilenceInGivesSilenceOutAfterWarmUp)
 {
     const RestCase c = GetParam();
-    for (const float gain : { 0.0f, 0.5f, 1.0f })
+    for (const float gain : {0.0f, 0.5f, 1.0f})
     {
         SCOPED_TRACE(gain);
         IronswayProcessor pedal;
@@ -295,7 +296,7 @@ TEST_P(IronswayRest, DcInputSettlesToTheOutputOfSilence)
     const RestCase c = GetParam();
     IronswayProcessor withDc, withSilence;
     PedalHarness dcHarness(withDc, c.sampleRate, 512), silentHarness(withSilence, c.sampleRate, 512);
-    for (PedalHarness* h : { &dcHarness, &silentHarness })
+    for (PedalHarness* h : {&dcHarness, &silentHarness})
     {
         h->knobs[0] = 1.0f;
         h->buttons[0] = c.cabinet;
@@ -315,9 +316,8 @@ TEST_P(IronswayRest, DcInputSettlesToTheOutputOfSilence)
 }
 
 INSTANTIATE_TEST_SUITE_P(RatesAndCabinet, IronswayRest,
-                         ::testing::Values(RestCase { 44100.0, false }, RestCase { 48000.0, false },
-                                           RestCase { 48000.0, true }, RestCase { 96000.0, true },
-                                           RestCase { 192000.0, false }));
+                         ::testing::Values(RestCase{44100.0, false}, RestCase{48000.0, false}, RestCase{48000.0, true},
+                                           RestCase{96000.0, true}, RestCase{192000.0, false}));
 
 // ---- knob changes and reconfiguration -----------------------------------------------------------
 
@@ -359,7 +359,10 @@ namespace
 class CountingFilter : public ZIIRFilter
 {
 public:
-    CountingFilter(std::unique_ptr<ZIIRFilter> wrapped, int& restartCount) : inner(std::move(wrapped)), restarts(restartCount) {}
+    CountingFilter(std::unique_ptr<ZIIRFilter> wrapped, int& restartCount)
+            : inner(std::move(wrapped)), restarts(restartCount)
+    {
+    }
 
     void init(const double* taps, const double* delayLine) override
     {
@@ -446,10 +449,11 @@ TEST(IronswayPartialReconfiguration, LeavesBaseRateFiltersAndLiveFilterAlone)
     harness.process(signal.data(), 512);
 
     EXPECT_EQ(pedal.getDesignedOversamplingFactor(), 6);
-    for (const char* name : { "inputFilter", "inputFilter2", "gain0", "gain1", "tone0", "tone1", "postFilter",
-                              "cabinetHighPass", "cabinetLowPass" })
+    for (const char* name : {"inputFilter", "inputFilter2", "gain0", "gain1", "tone0", "tone1", "postFilter",
+                             "cabinetHighPass", "cabinetLowPass"})
         EXPECT_EQ(pedal.counts[name], 0) << name << " must keep its taps and history";
-    for (const char* name : { "interstageFilterA", "interstageLowPass", "interstageFilterB", "upsampling", "downsampling" })
+    for (const char* name :
+         {"interstageFilterA", "interstageLowPass", "interstageFilterB", "upsampling", "downsampling"})
         EXPECT_EQ(pedal.counts[name], 1) << name << " must be redesigned for the new rate";
 
     // The fade is dropped without committing; the live filters stay live.
@@ -468,9 +472,9 @@ TEST(IronswayBlockSplit, OutputDoesNotDependOnBlockLengths)
     const double rate = 48000.0;
     IronswayProcessor whole, pieces;
     PedalHarness wholeHarness(whole, rate, 512), piecesHarness(pieces, rate, 512);
-    for (PedalHarness* h : { &wholeHarness, &piecesHarness })
+    for (PedalHarness* h : {&wholeHarness, &piecesHarness})
     {
-        const float knobs[5] = { 0.85f, 0.3f, 0.7f, 0.4f, 0.9f };
+        const float knobs[5] = {0.85f, 0.3f, 0.7f, 0.4f, 0.9f};
         std::copy(knobs, knobs + 5, h->knobs);
         h->buttons[0] = true;
         h->prepare();
@@ -479,7 +483,7 @@ TEST(IronswayBlockSplit, OutputDoesNotDependOnBlockLengths)
     std::vector<float> a = twoTones(6000, rate, 0.5f);
     std::vector<float> b = a;
     wholeHarness.run(a);
-    piecesHarness.run(b, { 1, 7, 100, 33, 512, 3, 250 });
+    piecesHarness.run(b, {1, 7, 100, 33, 512, 3, 250});
     for (std::size_t i = 0; i < a.size(); ++i)
         ASSERT_EQ(a[i], b[i]) << "sample " << i;
 }

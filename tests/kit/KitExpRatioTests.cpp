@@ -59,8 +59,9 @@ std::vector<float> inputs()
         x.push_back(v);
     for (float v = -40.0f; v <= 40.0f; v += 0.0137f)
         x.push_back(v);
-    x.insert(x.end(), {0.0f, -0.0f, kInf, -kInf, kNaN, -kNaN, FLT_MAX, -FLT_MAX, FLT_MIN, -FLT_MIN,
-                       std::numeric_limits<float>::denorm_min(), 1e30f, -1e30f, 70.0f, -70.0f, 80.0f, 89.0f});
+    x.insert(x.end(),
+             {0.0f, -0.0f, kInf, -kInf, kNaN, -kNaN, FLT_MAX, -FLT_MAX, FLT_MIN, -FLT_MIN,
+              std::numeric_limits<float>::denorm_min(), 1e30f, -1e30f, 70.0f, -70.0f, 80.0f, 89.0f});
     if (x.size() % 2 == 0)
         x.push_back(0.5f);
     return x;
@@ -83,9 +84,9 @@ TEST(KitExpRatio, EqualsTheElevenCallsBitForBit)
         {
             SCOPED_TRACE(std::string(c.name) + ", limit " + std::to_string(limit));
             std::vector<float> y = x;
-            ASSERT_EQ(ippsExpRatio_32f_I(y.data(), static_cast<int>(y.size()), c.a1, c.a2, c.a3, c.a4, c.a5, c.a6,
-                                         limit),
-                      ippStsNoErr);
+            ASSERT_EQ(
+                ippsExpRatio_32f_I(y.data(), static_cast<int>(y.size()), c.a1, c.a2, c.a3, c.a4, c.a5, c.a6, limit),
+                ippStsNoErr);
             const std::vector<float> want = definition(x, c, limit);
             ASSERT_TRUE(bitIdentical(y, want));
         }
@@ -102,8 +103,7 @@ TEST(KitExpRatio, EveryLengthAndOffset)
         for (int n = 1; n <= 37; ++n)
         {
             std::vector<float> y = x;
-            ASSERT_EQ(ippsExpRatio_32f_I(y.data() + offset, n, c.a1, c.a2, c.a3, c.a4, c.a5, c.a6, 70.0f),
-                      ippStsNoErr);
+            ASSERT_EQ(ippsExpRatio_32f_I(y.data() + offset, n, c.a1, c.a2, c.a3, c.a4, c.a5, c.a6, 70.0f), ippStsNoErr);
             for (int i = 0; i < static_cast<int>(x.size()); ++i)
             {
                 const bool inside = i >= offset && i < offset + n;

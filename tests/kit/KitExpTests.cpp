@@ -98,10 +98,9 @@ TEST(KitExp, SpecialValues)
     };
     const float tinySubnormal = std::numeric_limits<float>::denorm_min();
     const Case cases[] = {
-        {0.0f, 1.0f},       {-0.0f, 1.0f},      {tinySubnormal, 1.0f}, {-tinySubnormal, 1.0f},
-        {kInf, kInf},       {-kInf, 0.0f},      {89.0f, kInf},         {100.0f, kInf},
-        {1e30f, kInf},      {FLT_MAX, kInf},    {-104.0f, 0.0f},       {-200.0f, 0.0f},
-        {-1e30f, 0.0f},     {-FLT_MAX, 0.0f},
+        {0.0f, 1.0f},    {-0.0f, 1.0f},   {tinySubnormal, 1.0f}, {-tinySubnormal, 1.0f}, {kInf, kInf},
+        {-kInf, 0.0f},   {89.0f, kInf},   {100.0f, kInf},        {1e30f, kInf},          {FLT_MAX, kInf},
+        {-104.0f, 0.0f}, {-200.0f, 0.0f}, {-1e30f, 0.0f},        {-FLT_MAX, 0.0f},
     };
     std::vector<float> v;
     for (const Case& c : cases)
@@ -124,10 +123,10 @@ TEST(KitExp, EdgesOfTheFiniteRange)
 {
     // Just inside the overflow threshold the result is finite and accurate; just past it, +inf.
     // At the bottom the results become subnormal and still carry the correct value.
-    const float largestFinite = 88.72283f;  // exp = 3.4028e38 < FLT_MAX
-    const float firstOverflow = 88.72284f;  // exp > FLT_MAX
-    const float deepSubnormal = -103.0f;    // exp = 1.8e-45: the 1 or 2 x 2^-149 range
-    const float shallowSubnormal = -88.0f;  // exp = 6.05e-39 < FLT_MIN
+    const float largestFinite = 88.72283f; // exp = 3.4028e38 < FLT_MAX
+    const float firstOverflow = 88.72284f; // exp > FLT_MAX
+    const float deepSubnormal = -103.0f;   // exp = 1.8e-45: the 1 or 2 x 2^-149 range
+    const float shallowSubnormal = -88.0f; // exp = 6.05e-39 < FLT_MIN
     float v[4] = {largestFinite, firstOverflow, deepSubnormal, shallowSubnormal};
     ASSERT_EQ(ippsExp_32f_I(v, 4), ippStsNoErr);
     EXPECT_TRUE(std::isfinite(v[0]));

@@ -375,7 +375,7 @@ TEST(KitIIR, TapsScaledByAConstantGiveTheSameOutput)
         double c;
         bool exact;
     };
-    const Case cases[] = {{-1.0, true}, {-2.0, true}, {-0.25, true}, {-1024.0, true},
+    const Case cases[] = {{-1.0, true},  {-2.0, true},  {-0.25, true}, {-1024.0, true},
                           {-3.0, false}, {-0.1, false}, {7.3, false}};
     for (const Shape& shape : {Shape{false, 3}, Shape{false, 5}, Shape{true, 4}})
     {
@@ -618,8 +618,8 @@ struct Refusal
 {
     std::string what;
     Shape shape;
-    int tapIndex;  // tap to spoil, or -1
-    double value;  // value written there
+    int tapIndex; // tap to spoil, or -1
+    double value; // value written there
 };
 
 TEST(KitIIR, InitRefusesBadTaps)

@@ -51,12 +51,12 @@ TEST(KitResample, SampleDownPicksEveryFactorthSampleAndCarriesThePhase)
         int nextPhase;
     };
     const Case cases[] = {
-        {12, 3, 0, {0, 3, 6, 9}, 0},  // whole groups: phase stays 0
+        {12, 3, 0, {0, 3, 6, 9}, 0}, // whole groups: phase stays 0
         {24, 12, 0, {0, 12}, 0},
-        {10, 3, 0, {0, 3, 6, 9}, 2},  // next due sample is index 12 = 2 into the next block
+        {10, 3, 0, {0, 3, 6, 9}, 2}, // next due sample is index 12 = 2 into the next block
         {10, 3, 2, {2, 5, 8}, 1},
         {11, 3, 2, {2, 5, 8}, 0},
-        {2, 4, 3, {}, 1},             // block shorter than the phase: nothing picked
+        {2, 4, 3, {}, 1}, // block shorter than the phase: nothing picked
         {5, 1, 0, {0, 1, 2, 3, 4}, 0},
     };
     for (const Case& c : cases)
@@ -131,7 +131,7 @@ TEST(KitResample, BadArgumentsChangeNothing)
     };
     const Case cases[] = {
         {4, 0, 0, ippStsBadArgErr},  {4, -2, 0, ippStsBadArgErr}, {4, 3, 3, ippStsBadArgErr},
-        {4, 3, -1, ippStsBadArgErr}, {0, 3, 0, ippStsSizeErr},     {-4, 3, 0, ippStsSizeErr},
+        {4, 3, -1, ippStsBadArgErr}, {0, 3, 0, ippStsSizeErr},    {-4, 3, 0, ippStsSizeErr},
     };
     const std::vector<float> src = ramp(4);
     for (const Case& c : cases)

@@ -114,7 +114,8 @@ std::vector<ElementwiseCase> elementwiseCases()
         {"Div", [](const float* a, const float* b, float* o, int n) { return ippsDiv_32f(a, b, o, n); },
          [](float a, float b, float) { return b / a; }},
         {"AddProduct", [](const float* a, const float* b, float* o, int n) { return ippsAddProduct_32f(a, b, o, n); },
-         [](float a, float b, float p) {
+         [](float a, float b, float p)
+         {
              volatile float product = a * b; // rounded on its own
              return p + product;
          }},
@@ -215,9 +216,9 @@ TEST(KitVector, ThresholdLimitsMagnitudeAndKeepsSign)
     {
         float in, out;
     };
-    const Case cases[] = {{5.0f, 5.0f},    {-5.0f, -5.0f},   {70.0f, 70.0f},   {-70.0f, -70.0f},
-                          {70.5f, 70.0f},  {-100.0f, -70.0f}, {1e30f, 70.0f},  {-1e30f, -70.0f},
-                          {kInf, 70.0f},   {-kInf, -70.0f},   {0.0f, 0.0f},    {-0.0f, -0.0f}};
+    const Case cases[] = {{5.0f, 5.0f},   {-5.0f, -5.0f},    {70.0f, 70.0f}, {-70.0f, -70.0f},
+                          {70.5f, 70.0f}, {-100.0f, -70.0f}, {1e30f, 70.0f}, {-1e30f, -70.0f},
+                          {kInf, 70.0f},  {-kInf, -70.0f},   {0.0f, 0.0f},   {-0.0f, -0.0f}};
     std::vector<float> v;
     for (const Case& c : cases)
         v.push_back(c.in);
@@ -284,12 +285,8 @@ TEST(KitVector, MaxAbsFindsTheLargestMagnitude)
     std::vector<float> longWithPeakAtStart(1001, -0.25f);
     longWithPeakAtStart.front() = 3.0f;
     const Case cases[] = {
-        {{1.0f, -3.0f, 2.0f}, 3.0f},
-        {{-0.0f}, 0.0f},
-        {{0.0f, -1e-42f}, 1e-42f}, // subnormal
-        {{1.0f, -kInf, 2.0f}, kInf},
-        {longWithPeakAtEnd, 2.5f},
-        {longWithPeakAtStart, 3.0f},
+        {{1.0f, -3.0f, 2.0f}, 3.0f}, {{-0.0f}, 0.0f},           {{0.0f, -1e-42f}, 1e-42f}, // subnormal
+        {{1.0f, -kInf, 2.0f}, kInf}, {longWithPeakAtEnd, 2.5f}, {longWithPeakAtStart, 3.0f},
     };
     for (const Case& c : cases)
     {

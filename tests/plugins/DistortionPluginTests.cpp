@@ -16,8 +16,7 @@ namespace
 const PluginConfiguration& grindvale = grindvaleConfiguration();
 const PluginConfiguration& ironsway = ironswayConfiguration();
 
-std::vector<float> renderThrough(const PluginConfiguration& configuration, const std::vector<float>& input,
-                                 float gain)
+std::vector<float> renderThrough(const PluginConfiguration& configuration, const std::vector<float>& input, float gain)
 {
     ZelvoksAudioProcessor processor(configuration);
     setParameter(processor, "pslider0", gain);
@@ -45,28 +44,30 @@ TEST_P(DistortionPluginTest, AudioPathAllocatesNothingAfterPrepare)
     processor.setRateAndBufferSizeDetails(48000.0, 512);
     processor.prepareToPlay(48000.0, 512);
     // Knob, level, switch and bypass changes arrive between blocks, as automation does.
-    const long allocations = audioPathAllocations(processor, [&processor](int block)
-    {
-        if (block % 5 == 1)
-            processor.parameterChanged("pslider0", (float) (block % 7) / 7.0f);
-        if (block % 6 == 2)
-            processor.parameterChanged("pslider3", (float) (block % 4) / 4.0f);
-        if (block % 4 == 3)
-            processor.parameterChanged("pslider4", (float) (block % 3) / 3.0f);
-        if (block == 10)
-            processor.parameterChanged("pbutton0", 1.0f);
-        if (block == 20 || block == 22)
-            processor.parameterChanged("pbypass", block == 20 ? 1.0f : 0.0f);
-        if (block == 30)
-            processor.parameterChanged("outlevel", 0.9f);
-    });
+    const long allocations =
+        audioPathAllocations(processor,
+                             [&processor](int block)
+                             {
+                                 if (block % 5 == 1)
+                                     processor.parameterChanged("pslider0", (float) (block % 7) / 7.0f);
+                                 if (block % 6 == 2)
+                                     processor.parameterChanged("pslider3", (float) (block % 4) / 4.0f);
+                                 if (block % 4 == 3)
+                                     processor.parameterChanged("pslider4", (float) (block % 3) / 3.0f);
+                                 if (block == 10)
+                                     processor.parameterChanged("pbutton0", 1.0f);
+                                 if (block == 20 || block == 22)
+                                     processor.parameterChanged("pbypass", block == 20 ? 1.0f : 0.0f);
+                                 if (block == 30)
+                                     processor.parameterChanged("outlevel", 0.9f);
+                             });
     EXPECT_EQ(allocations, 0);
 }
 
 TEST_P(DistortionPluginTest, ExtremeKnobsStayFiniteAndFreeOfDenormals)
 {
     const auto input = pluckedString(48000.0, 512 * 40, 0.9f);
-    for (float knobs : { 0.0f, 1.0f })
+    for (float knobs : {0.0f, 1.0f})
     {
         ZelvoksAudioProcessor processor(*GetParam());
         for (int k = 0; k < 5; ++k)
@@ -86,7 +87,8 @@ TEST_P(DistortionPluginTest, ExtremeKnobsStayFiniteAndFreeOfDenormals)
                 for (int i = 0; i < 512; ++i)
                 {
                     const float x = block.getSample(c, i);
-                    ASSERT_TRUE(std::isfinite(x) && std::fpclassify(x) != FP_SUBNORMAL) << knobs << " at " << start + (size_t) i;
+                    ASSERT_TRUE(std::isfinite(x) && std::fpclassify(x) != FP_SUBNORMAL)
+                        << knobs << " at " << start + (size_t) i;
                 }
         }
     }
@@ -98,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Plugins, DistortionPluginTest, ::testing::Values(&grind
 TEST(DistortionPlugins, TheTwoPedalsSoundDistinct)
 {
     const auto input = pluckedString(48000.0, 512 * 60, 0.5f);
-    for (float gain : { 0.2f, 0.8f })
+    for (float gain : {0.2f, 0.8f})
     {
         const auto a = renderThrough(grindvale, input, gain);
         const auto b = renderThrough(ironsway, input, gain);
@@ -119,8 +121,8 @@ TEST(DistortionPlugins, StateSavedByOneLoadsInTheOther)
 {
     ZelvoksAudioProcessor grind(grindvale);
     const std::pair<const char*, float> settings[] = {
-        { "inlevel", 0.7f }, { "outlevel", 0.3f }, { "pslider0", 0.9f }, { "pslider1", 0.2f },
-        { "pslider2", 0.4f }, { "pslider3", 0.6f }, { "pslider4", 0.8f }, { "pbutton0", 1.0f },
+        {"inlevel", 0.7f},  {"outlevel", 0.3f}, {"pslider0", 0.9f}, {"pslider1", 0.2f},
+        {"pslider2", 0.4f}, {"pslider3", 0.6f}, {"pslider4", 0.8f}, {"pbutton0", 1.0f},
     };
     for (const auto& [id, value] : settings)
         setParameter(grind, id, value);

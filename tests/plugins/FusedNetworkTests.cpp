@@ -24,10 +24,10 @@ struct Case
 };
 
 const Case cases[] = {
-    { "Grindvale", [] { return std::unique_ptr<DistortionPedal>(new GrindvaleProcessor()); }, 44100.0 },
-    { "Grindvale", [] { return std::unique_ptr<DistortionPedal>(new GrindvaleProcessor()); }, 192000.0 },
-    { "Ironsway", [] { return std::unique_ptr<DistortionPedal>(new IronswayProcessor()); }, 48000.0 },
-    { "Ironsway", [] { return std::unique_ptr<DistortionPedal>(new IronswayProcessor()); }, 176400.0 },
+    {"Grindvale", [] { return std::unique_ptr<DistortionPedal>(new GrindvaleProcessor()); }, 44100.0},
+    {"Grindvale", [] { return std::unique_ptr<DistortionPedal>(new GrindvaleProcessor()); }, 192000.0},
+    {"Ironsway", [] { return std::unique_ptr<DistortionPedal>(new IronswayProcessor()); }, 48000.0},
+    {"Ironsway", [] { return std::unique_ptr<DistortionPedal>(new IronswayProcessor()); }, 176400.0},
 };
 } // namespace
 
@@ -47,7 +47,7 @@ TEST(FusedNetworks, EveryWindowOfTheClippingCoreRunsFused)
             {
                 std::vector<FilterRun> runs;
                 for (int k = first; k <= last; ++k)
-                    runs.push_back({ &pedal->getCoreSeries(k), samples[static_cast<std::size_t>(k)].data(), 32 });
+                    runs.push_back({&pedal->getCoreSeries(k), samples[static_cast<std::size_t>(k)].data(), 32});
                 EXPECT_TRUE(filterRunsRunFused(runs.data(), static_cast<int>(runs.size())))
                     << c.pedal << " at " << c.sampleRate << " Hz: series " << first << " to " << last;
             }
@@ -59,12 +59,12 @@ TEST(FusedNetworks, ALayoutWithoutAFusedLoopIsReported)
     // A third-order direct form has no fused loop: the check must be able to say no.
     std::unique_ptr<ZIIRFilter> filter;
     makeIIRFilter(filter, 3, false);
-    const double taps[8] = { 1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0 };
+    const double taps[8] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0};
     filter->setCoefficients(taps);
-    ZIIRFilter* list[1] = { filter.get() };
+    ZIIRFilter* list[1] = {filter.get()};
     FilterSeries series;
     series.assign(list, 1);
     std::vector<float> samples(32, 0.0f);
-    const FilterRun run { &series, samples.data(), 32 };
+    const FilterRun run{&series, samples.data(), 32};
     EXPECT_FALSE(filterRunsRunFused(&run, 1));
 }

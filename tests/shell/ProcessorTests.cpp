@@ -65,32 +65,34 @@ protected:
 TEST_F(ShellTest, DistortionParameterTableInOrder)
 {
     build(distortionTestConfiguration());
-    expectParameterTable(*processor, {
-        { "inlevel", "Input Level", 0.5f, false },
-        { "outlevel", "Output Level", 0.5f, false },
-        { "pbypass", "Pedal Bypass", 0.0f, true },
-        { "pslider0", "Gain", 0.5f, false },
-        { "pslider1", "Bass", 0.5f, false },
-        { "pslider2", "Middle", 0.5f, false },
-        { "pslider3", "Treble", 0.5f, false },
-        { "pslider4", "Level", 0.5f, false },
-        { "pbutton0", "CabSim", 0.0f, true },
-    });
+    expectParameterTable(*processor,
+                         {
+                             {"inlevel", "Input Level", 0.5f, false},
+                             {"outlevel", "Output Level", 0.5f, false},
+                             {"pbypass", "Pedal Bypass", 0.0f, true},
+                             {"pslider0", "Gain", 0.5f, false},
+                             {"pslider1", "Bass", 0.5f, false},
+                             {"pslider2", "Middle", 0.5f, false},
+                             {"pslider3", "Treble", 0.5f, false},
+                             {"pslider4", "Level", 0.5f, false},
+                             {"pbutton0", "CabSim", 0.0f, true},
+                         });
     EXPECT_EQ(processor->parameterStrings.buttonIDs[0], "pbutton0");
 }
 
 TEST_F(ShellTest, PhaserParameterTableHasNoSwitch)
 {
     build(phaserTestConfiguration());
-    expectParameterTable(*processor, {
-        { "inlevel", "Input Level", 0.5f, false },
-        { "outlevel", "Output Level", 0.5f, false },
-        { "pbypass", "Pedal Bypass", 0.0f, true },
-        { "pslider0", "Speed", 0.5f, false },
-        { "pslider1", "Bias", 0.5f, false },
-        { "pslider2", "Depth", 0.5f, false },
-        { "pslider3", "Ramp", 0.5f, false },
-    });
+    expectParameterTable(*processor,
+                         {
+                             {"inlevel", "Input Level", 0.5f, false},
+                             {"outlevel", "Output Level", 0.5f, false},
+                             {"pbypass", "Pedal Bypass", 0.0f, true},
+                             {"pslider0", "Speed", 0.5f, false},
+                             {"pslider1", "Bias", 0.5f, false},
+                             {"pslider2", "Depth", 0.5f, false},
+                             {"pslider3", "Ramp", 0.5f, false},
+                         });
     EXPECT_EQ(processor->parameterStrings.buttonNames[0], "Reserve");
     EXPECT_EQ(processor->parameters.getParameter("pbutton0"), nullptr);
 }
@@ -115,7 +117,7 @@ TEST_F(ShellTest, ProductAnswers)
 TEST(TrailingIndex, Table)
 {
     const std::pair<const char*, int> cases[] = {
-        { "pslider12", 12 }, { "pslider", 0 }, { "inlevel", 0 }, { "pbutton0", 0 }, { "a7b3", 3 }, { "", 0 },
+        {"pslider12", 12}, {"pslider", 0}, {"inlevel", 0}, {"pbutton0", 0}, {"a7b3", 3}, {"", 0},
     };
     for (const auto& [id, expected] : cases)
         EXPECT_EQ(ZelvoksAudioProcessor::trailingIndex(id), expected) << id;
@@ -133,7 +135,7 @@ TEST_F(ShellTest, ListenerCachesEachParameterForTheNextBlock)
     process(*processor, buffer);
 
     const auto& call = pedal(0).processes.back();
-    EXPECT_EQ(call.sliders, (std::vector<float> { 0.5f, 0.5f, 0.5f, 0.25f, 0.7f }));
+    EXPECT_EQ(call.sliders, (std::vector<float>{0.5f, 0.5f, 0.5f, 0.25f, 0.7f}));
     EXPECT_TRUE(call.button);
     EXPECT_EQ(pedal(1).processes.back().sliders, call.sliders);
 }
@@ -150,7 +152,7 @@ TEST_F(ShellTest, OutOfRangeAndNonFiniteValuesNeverReachThePedal)
 
     auto buffer = constantBuffer(1, 8, 1.0f);
     process(*processor, buffer);
-    EXPECT_EQ(pedal(0).processes.back().sliders, (std::vector<float> { 0.5f, 1.0f, 0.0f, 0.5f, 0.5f }));
+    EXPECT_EQ(pedal(0).processes.back().sliders, (std::vector<float>{0.5f, 1.0f, 0.0f, 0.5f, 0.5f}));
     // The input level fell back to its default of 0.5: gain 0.75 throughout.
     for (float x : pedal(0).processes.back().input)
         EXPECT_EQ(x, 0.75f);
@@ -164,11 +166,11 @@ TEST_F(ShellTest, LevelRampSpansExactlyOneBlock)
 
     auto first = constantBuffer(1, 4, 1.0f);
     process(*processor, first);
-    EXPECT_EQ(pedal(0).processes.back().input, (std::vector<float> { 0.75f, 0.9375f, 1.125f, 1.3125f }));
+    EXPECT_EQ(pedal(0).processes.back().input, (std::vector<float>{0.75f, 0.9375f, 1.125f, 1.3125f}));
 
     auto second = constantBuffer(1, 4, 1.0f);
     process(*processor, second);
-    EXPECT_EQ(pedal(0).processes.back().input, (std::vector<float> { 1.5f, 1.5f, 1.5f, 1.5f }));
+    EXPECT_EQ(pedal(0).processes.back().input, (std::vector<float>{1.5f, 1.5f, 1.5f, 1.5f}));
 }
 
 TEST_F(ShellTest, OneSampleBlockUsesTheOldGainThenTheNew)
@@ -265,13 +267,13 @@ TEST_F(ShellTest, LayoutsBeyondTwoChannelsAreRefused)
     build(distortionTestConfiguration());
     using Set = juce::AudioChannelSet;
     const std::tuple<Set, Set, bool> cases[] = {
-        { Set::mono(), Set::mono(), true },
-        { Set::stereo(), Set::stereo(), true },
-        { Set::mono(), Set::stereo(), true },
-        { Set::stereo(), Set::mono(), false },
-        { Set::create5point1(), Set::create5point1(), false },
-        { Set::stereo(), Set::discreteChannels(3), false },
-        { Set::disabled(), Set::stereo(), false },
+        {Set::mono(), Set::mono(), true},
+        {Set::stereo(), Set::stereo(), true},
+        {Set::mono(), Set::stereo(), true},
+        {Set::stereo(), Set::mono(), false},
+        {Set::create5point1(), Set::create5point1(), false},
+        {Set::stereo(), Set::discreteChannels(3), false},
+        {Set::disabled(), Set::stereo(), false},
     };
     for (const auto& [in, out, supported] : cases)
     {
@@ -341,7 +343,8 @@ TEST_F(ShellTest, PedalsWaitForAValidPrepare)
     EXPECT_TRUE(pedal(0).processes.empty());
     EXPECT_FLOAT_EQ(buffer.getSample(0, 0), 0.5f * 0.75f * (4.0f / 3.0f));
 
-    for (double badRate : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    for (double badRate :
+         {0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
     {
         prepare(badRate, 32);
         process(*processor, buffer);
@@ -372,7 +375,7 @@ TEST_F(ShellTest, HugeFiniteInputLeavesFiniteOnEveryPath)
     prepare(48000.0, 8);
     setParameter(*processor, "inlevel", 1.0f);
     setParameter(*processor, "outlevel", 1.0f);
-    for (float bypass : { 1.0f, 0.0f })
+    for (float bypass : {1.0f, 0.0f})
     {
         setParameter(*processor, "pbypass", bypass);
         for (int round = 0; round < 2; ++round)
@@ -402,7 +405,7 @@ TEST_F(ShellTest, NonFiniteInputBecomesSilenceBeforeLevelsAndPedals)
     };
     auto buffer = withHoles();
     process(*processor, buffer);
-    EXPECT_EQ(pedal(0).processes.back().input, (std::vector<float> { 0.75f, 0.0f, 0.0f, 0.75f }));
+    EXPECT_EQ(pedal(0).processes.back().input, (std::vector<float>{0.75f, 0.0f, 0.0f, 0.75f}));
 
     setParameter(*processor, "pbypass", 1.0f);
     auto bypassed = withHoles();
@@ -429,7 +432,7 @@ TEST_F(ShellTest, PhaserModulatorRunsAheadOfThePedalsEveryBlockBypassedOrNot)
     auto& log = RecordingPedal::callLog();
     log.clear();
     prepare(48000.0, 32);
-    EXPECT_EQ(log, (std::vector<std::string> { "prepareModulator", "prepareAudio", "prepareAudio" }));
+    EXPECT_EQ(log, (std::vector<std::string>{"prepareModulator", "prepareAudio", "prepareAudio"}));
     // The pedals' warm-up finds the rest voltage the modulator left in scratch buffer 1.
     EXPECT_EQ(pedal(0).prepares[0].scratch1, modulatorRestMark);
 
@@ -438,8 +441,8 @@ TEST_F(ShellTest, PhaserModulatorRunsAheadOfThePedalsEveryBlockBypassedOrNot)
     process(*processor, buffer);
     setParameter(*processor, "pbypass", 1.0f);
     process(*processor, buffer);
-    EXPECT_EQ(log, (std::vector<std::string> { "processModulator", "processAudio", "processAudio", "processModulator" }));
-    EXPECT_EQ(modulator.modulatorCalls, (std::vector<bool> { false, true }));
+    EXPECT_EQ(log, (std::vector<std::string>{"processModulator", "processAudio", "processAudio", "processModulator"}));
+    EXPECT_EQ(modulator.modulatorCalls, (std::vector<bool>{false, true}));
     EXPECT_EQ(pedal(0).processes[0].scratch1, modulatorBlockMark);
     EXPECT_EQ(pedal(1).processes[0].scratch1, modulatorBlockMark);
     EXPECT_EQ(pedal(0).processes[0].sliders[4], 0.0f); // four knobs: the fifth entry stays 0
@@ -449,7 +452,7 @@ TEST_F(ShellTest, BlocksWithinThePreparedSizeKeepTheBuffers)
 {
     build(distortionTestConfiguration());
     prepare(48000.0, 256);
-    for (int n : { 256, 17, 256, 1 })
+    for (int n : {256, 17, 256, 1})
     {
         auto buffer = constantBuffer(2, n, 0.1f);
         process(*processor, buffer);
@@ -464,7 +467,7 @@ namespace
 // A pedal that runs two channels in one call (halving them) and leaves one channel to processAudio.
 struct PairedPedal : RecordingPedal
 {
-    PairedPedal() : RecordingPedal(5, 1, { 4, 48, 48, 48 }) {}
+    PairedPedal() : RecordingPedal(5, 1, {4, 48, 48, 48}) {}
 
     bool processChannels(PedalProcessor* const* channelPedals, float* const* channels, int numChannels, double,
                          int numSamples, bool, const bool*, const float*, float**) override
@@ -485,11 +488,16 @@ struct PairedPedal : RecordingPedal
 
 const PluginConfiguration& pairedTestConfiguration()
 {
-    static const PluginConfiguration configuration {
-        "TestPaired", "Test - Paired", 5, { "Gain", "Bass", "Middle", "Treble", "Level" }, "CabSim",
-        4, { 4, 48, 48, 48, 0 },
-        [] { return std::unique_ptr<PedalProcessor>(new PairedPedal()); },
-        nullptr, nullptr };
+    static const PluginConfiguration configuration{"TestPaired",
+                                                   "Test - Paired",
+                                                   5,
+                                                   {"Gain", "Bass", "Middle", "Treble", "Level"},
+                                                   "CabSim",
+                                                   4,
+                                                   {4, 48, 48, 48, 0},
+                                                   [] { return std::unique_ptr<PedalProcessor>(new PairedPedal()); },
+                                                   nullptr,
+                                                   nullptr};
     return configuration;
 }
 } // namespace
@@ -503,8 +511,8 @@ TEST_F(ShellTest, PedalsThatRunChannelsTogetherGetThemInOneCall)
     prepare(48000.0, 32);
     auto buffer = constantBuffer(2, 32, 0.2f);
     process(*processor, buffer);
-    EXPECT_EQ(first.channelCounts, (std::vector<int> { 2 }));
-    EXPECT_EQ(first.pedalsSeen, (std::vector<PedalProcessor*> { &pedal(0), &pedal(1) }));
+    EXPECT_EQ(first.channelCounts, (std::vector<int>{2}));
+    EXPECT_EQ(first.pedalsSeen, (std::vector<PedalProcessor*>{&pedal(0), &pedal(1)}));
     EXPECT_TRUE(pedal(0).processes.empty());
     EXPECT_TRUE(pedal(1).processes.empty());
     EXPECT_FLOAT_EQ(buffer.getSample(1, 5), 0.2f * 0.5f);
@@ -512,7 +520,7 @@ TEST_F(ShellTest, PedalsThatRunChannelsTogetherGetThemInOneCall)
     processor->setPlayConfigDetails(1, 2, 48000.0, 32);
     auto mono = constantBuffer(2, 32, 0.2f);
     process(*processor, mono);
-    EXPECT_EQ(first.channelCounts, (std::vector<int> { 2, 1 }));
+    EXPECT_EQ(first.channelCounts, (std::vector<int>{2, 1}));
     EXPECT_EQ(pedal(0).processes.size(), 1u);
     EXPECT_TRUE(pedal(1).processes.empty());
 }

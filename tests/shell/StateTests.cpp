@@ -20,7 +20,7 @@ juce::MemoryBlock chunkFromText(const std::string& xml, int lengthField)
 std::string stateXml(const std::string& rootTag, const std::string& parametersTag, const std::string& params)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <" + rootTag + " format=\"2\" version=\"1.3.1\"><"
-           + parametersTag + ">" + params + "</" + parametersTag + "></" + rootTag + ">";
+        + parametersTag + ">" + params + "</" + parametersTag + "></" + rootTag + ">";
 }
 
 class StateTest : public ::testing::Test
@@ -101,8 +101,8 @@ TEST_F(StateTest, RoundTripRestoresParametersAndCachedValues)
 TEST_F(StateTest, ForeignFormatOrVersionAndRootTagCaseStillLoad)
 {
     const std::string params = "<PARAM id=\"pslider0\" value=\"0.75\"/>";
-    for (const auto& xml : { stateXml("ZelvoksState", "Parameters", params),
-                             stateXml("zelvoksstate", "Parameters", params) })
+    for (const auto& xml :
+         {stateXml("ZelvoksState", "Parameters", params), stateXml("zelvoksstate", "Parameters", params)})
     {
         setParameter(processor, "pslider0", 0.5f);
         const auto text = juce::String(xml).replace("format=\"2\"", "format=\"9\"").toStdString();
@@ -124,22 +124,22 @@ TEST_F(StateTest, MalformedChunksChangeNothing)
         juce::MemoryBlock chunk;
     };
     std::vector<Case> cases;
-    cases.push_back({ "eight bytes", juce::MemoryBlock("VC2!\x05\0\0\0", 8) });
-    cases.push_back({ "empty", juce::MemoryBlock() });
+    cases.push_back({"eight bytes", juce::MemoryBlock("VC2!\x05\0\0\0", 8)});
+    cases.push_back({"empty", juce::MemoryBlock()});
     {
         auto chunk = chunkFromText(good, (int) good.size());
         static_cast<char*>(chunk.getData())[0] = 'X';
-        cases.push_back({ "wrong magic", chunk });
+        cases.push_back({"wrong magic", chunk});
     }
-    cases.push_back({ "length 0", chunkFromText(good, 0) });
-    cases.push_back({ "length negative", chunkFromText(good, -5) });
-    cases.push_back({ "length top bit", chunkFromText(good, (int) 0x80000010u) });
-    cases.push_back({ "length beyond data, cut text", chunkFromText(good.substr(0, 45), (int) good.size()) });
-    cases.push_back({ "not xml", chunkFromText("this is not xml", 15) });
+    cases.push_back({"length 0", chunkFromText(good, 0)});
+    cases.push_back({"length negative", chunkFromText(good, -5)});
+    cases.push_back({"length top bit", chunkFromText(good, (int) 0x80000010u)});
+    cases.push_back({"length beyond data, cut text", chunkFromText(good.substr(0, 45), (int) good.size())});
+    cases.push_back({"not xml", chunkFromText("this is not xml", 15)});
     auto whole = [](const std::string& text) { return chunkFromText(text, (int) text.size()); };
-    cases.push_back({ "other root tag", whole(stateXml("OtherState", "Parameters", goodParams)) });
-    cases.push_back({ "parameters in lower case", whole(stateXml("ZelvoksState", "parameters", goodParams)) });
-    cases.push_back({ "no parameters child", whole("<ZelvoksState format=\"2\"/>") });
+    cases.push_back({"other root tag", whole(stateXml("OtherState", "Parameters", goodParams))});
+    cases.push_back({"parameters in lower case", whole(stateXml("ZelvoksState", "parameters", goodParams))});
+    cases.push_back({"no parameters child", whole("<ZelvoksState format=\"2\"/>")});
 
     for (auto& c : cases)
     {
@@ -155,8 +155,8 @@ TEST_F(StateTest, OnlyAParsedChunkReReadsTheCachedValues)
 {
     const std::string other = stateXml("OtherState", "Parameters", "");
     const std::pair<juce::MemoryBlock, bool> cases[] = {
-        { chunkFromText(other, 0), false },                      // length 0: no XML at all
-        { chunkFromText(other, (int) other.size()), true },      // parsed, foreign root: re-read
+        {chunkFromText(other, 0), false},                 // length 0: no XML at all
+        {chunkFromText(other, (int) other.size()), true}, // parsed, foreign root: re-read
     };
     for (const auto& [chunk, reReads] : cases)
     {
@@ -250,8 +250,8 @@ TEST_F(StateTest, DamagedValuesAreNotWrittenBack)
     processor.setStateInformation(chunk.getData(), (int) chunk.getSize());
 
     const std::pair<const char*, float> expected[] = {
-        { "inlevel", 0.5f }, { "outlevel", 1.0f }, { "pbutton0", 1.0f }, { "pbypass", 0.0f }, { "pslider0", 0.0f },
-        { "pslider1", 0.75f }, { "pslider2", 0.5f }, { "pslider3", 1.0f }, { "pslider4", 0.5f },
+        {"inlevel", 0.5f},   {"outlevel", 1.0f}, {"pbutton0", 1.0f}, {"pbypass", 0.0f},  {"pslider0", 0.0f},
+        {"pslider1", 0.75f}, {"pslider2", 0.5f}, {"pslider3", 1.0f}, {"pslider4", 0.5f},
     };
     for (const auto& [id, v] : expected)
         EXPECT_FLOAT_EQ(value(id), v) << id;
@@ -259,12 +259,13 @@ TEST_F(StateTest, DamagedValuesAreNotWrittenBack)
     juce::MemoryBlock saved;
     processor.getStateInformation(saved);
     const std::string text(static_cast<const char*>(saved.getData()) + 8, saved.getSize() - 9);
-    EXPECT_EQ(text, stateXml("ZelvoksState", "Parameters",
-                             "<PARAM id=\"inlevel\" value=\"0.5\"/><PARAM id=\"outlevel\" value=\"1.0\"/>"
-                             "<PARAM id=\"pbutton0\" value=\"1.0\"/><PARAM id=\"pbypass\" value=\"0.0\"/>"
-                             "<PARAM id=\"pslider0\" value=\"0.0\"/><PARAM id=\"pslider2\" value=\"0.5\"/>"
-                             "<PARAM id=\"pslider3\" value=\"1.0\"/><PARAM id=\"pslider4\" value=\"0.5\"/>"
-                             "<PARAM id=\"pslider1\" value=\"0.75\"/>"));
+    EXPECT_EQ(text,
+              stateXml("ZelvoksState", "Parameters",
+                       "<PARAM id=\"inlevel\" value=\"0.5\"/><PARAM id=\"outlevel\" value=\"1.0\"/>"
+                       "<PARAM id=\"pbutton0\" value=\"1.0\"/><PARAM id=\"pbypass\" value=\"0.0\"/>"
+                       "<PARAM id=\"pslider0\" value=\"0.0\"/><PARAM id=\"pslider2\" value=\"0.5\"/>"
+                       "<PARAM id=\"pslider3\" value=\"1.0\"/><PARAM id=\"pslider4\" value=\"0.5\"/>"
+                       "<PARAM id=\"pslider1\" value=\"0.75\"/>"));
 }
 
 // A chunk the plug-in wrote comes back byte for byte after a load, values kept as they were written.

@@ -43,16 +43,23 @@ inline cplx cascadeResponse(const double* taps, int sections, double f, double r
     return h;
 }
 
-inline double dB(cplx h) { return 20.0 * std::log10(std::abs(h)); }
+inline double dB(cplx h)
+{
+    return 20.0 * std::log10(std::abs(h));
+}
 
 // The analog frequency that the bilinear transform (K = 2 x rate, no prewarping) maps to f.
-inline double warpedAnalog(double f, double rate) { return rate * std::tan(pi * f / rate) / pi; }
+inline double warpedAnalog(double f, double rate)
+{
+    return rate * std::tan(pi * f / rate) / pi;
+}
 
 // N(s)/D(s) at s = j 2 pi f, coefficients in ascending powers.
 inline cplx analogResponse(const std::vector<double>& num, const std::vector<double>& den, double f)
 {
     const cplx s(0.0, 2.0 * pi * f);
-    return evalPoly(num.data(), static_cast<int>(num.size()), s) / evalPoly(den.data(), static_cast<int>(den.size()), s);
+    return evalPoly(num.data(), static_cast<int>(num.size()), s)
+        / evalPoly(den.data(), static_cast<int>(den.size()), s);
 }
 
 // Straightforward transposed direct form II on taps divided by a0, in double, one sample at a time.
@@ -60,8 +67,8 @@ class ReferenceFilter
 {
 public:
     ReferenceFilter(const double* taps, int order)
-        : b(static_cast<std::size_t>(order) + 1), a(static_cast<std::size_t>(order) + 1),
-          d(static_cast<std::size_t>(order) + 1, 0.0)
+            : b(static_cast<std::size_t>(order) + 1), a(static_cast<std::size_t>(order) + 1),
+              d(static_cast<std::size_t>(order) + 1, 0.0)
     {
         const std::size_t n = static_cast<std::size_t>(order);
         for (std::size_t k = 0; k <= n; ++k)

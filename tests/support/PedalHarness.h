@@ -36,17 +36,14 @@ struct PedalScratch
 struct PedalHarness
 {
     PedalHarness(PedalProcessor& pedalToDrive, double rate, int preparedBlockSize)
-        : pedal(pedalToDrive), sampleRate(rate), blockSize(preparedBlockSize), scratch(preparedBlockSize)
+            : pedal(pedalToDrive), sampleRate(rate), blockSize(preparedBlockSize), scratch(preparedBlockSize)
     {
     }
 
     PedalHarness(const PedalHarness&) = delete;
     PedalHarness& operator=(const PedalHarness&) = delete;
 
-    void prepare()
-    {
-        pedal.prepareAudio(sampleRate, blockSize, true, buttons, knobs, scratch.pointers);
-    }
+    void prepare() { pedal.prepareAudio(sampleRate, blockSize, true, buttons, knobs, scratch.pointers); }
 
     // One block in place; at most the prepared block size.
     void process(float* samples, int numSamples)
@@ -68,12 +65,12 @@ struct PedalHarness
         }
     }
 
-    void run(std::vector<float>& signal) { run(signal, { blockSize }); }
+    void run(std::vector<float>& signal) { run(signal, {blockSize}); }
 
     PedalProcessor& pedal;
     double sampleRate;
     int blockSize;
-    float knobs[DistortionPedal::numKnobs] = { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
-    bool buttons[DistortionPedal::numSwitches] = { false };
+    float knobs[DistortionPedal::numKnobs] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    bool buttons[DistortionPedal::numSwitches] = {false};
     PedalScratch scratch;
 };

@@ -10,14 +10,14 @@
 
 struct RecordedProcessCall
 {
-    std::vector<float> input;       // the samples as the pedal received them
+    std::vector<float> input; // the samples as the pedal received them
     double sampleRate = 0.0;
     int numSamples = 0;
     bool highQuality = false;
     std::vector<float> sliders;
     bool button = false;
-    std::vector<float*> scratch;    // the buffers lent for this call
-    float scratch1 = 0.0f;          // the first float of scratch buffer 1 on entry
+    std::vector<float*> scratch; // the buffers lent for this call
+    float scratch1 = 0.0f;       // the first float of scratch buffer 1 on entry
 };
 
 struct RecordedPrepareCall
@@ -51,7 +51,7 @@ public:
     }
 
     RecordingPedal(int sliders, int buttons, std::vector<int> scratchFactors, float outputGain = 1.0f)
-        : numSliders(sliders), numButtons(buttons), factors(std::move(scratchFactors)), gain(outputGain)
+            : numSliders(sliders), numButtons(buttons), factors(std::move(scratchFactors)), gain(outputGain)
     {
         all().push_back(this);
     }

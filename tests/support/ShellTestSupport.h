@@ -28,14 +28,22 @@ inline const PluginConfiguration& distortionTestConfiguration()
 
 inline const PluginConfiguration& phaserTestConfiguration()
 {
-    static const PluginConfiguration configuration {
-        "TestPhaser", "Test - Phaser", 4,
-        { "Speed", "Bias", "Depth", "Ramp", nullptr }, "Reserve",
-        5, { 4, 4, 4, 4, 4 },
+    static const PluginConfiguration configuration{
+        "TestPhaser",
+        "Test - Phaser",
+        4,
+        {"Speed", "Bias", "Depth", "Ramp", nullptr},
+        "Reserve",
+        5,
+        {4, 4, 4, 4, 4},
         // The pedals only read scratch buffer 1, which carries the modulator's signal.
-        [] { return std::unique_ptr<PedalProcessor>(new RecordingPedal(4, 0, { 4, 0, 4, 4, 4 })); },
-        [] { return std::unique_ptr<PedalProcessor>(new RecordingPedal(0, 0, { 4, 4, 4, 4, 4 })); },
-        nullptr };
+        [] {
+            return std::unique_ptr<PedalProcessor>(new RecordingPedal(4, 0, {4, 0, 4, 4, 4}));
+        },
+        [] {
+            return std::unique_ptr<PedalProcessor>(new RecordingPedal(0, 0, {4, 4, 4, 4, 4}));
+        },
+        nullptr};
     return configuration;
 }
 

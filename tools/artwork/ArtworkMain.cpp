@@ -73,19 +73,19 @@
 
 namespace
 {
-void writeSet (artwork::Plugin plugin, const artwork::Fonts& fonts, const juce::File& directory)
+void writeSet(artwork::Plugin plugin, const artwork::Fonts& fonts, const juce::File& directory)
 {
-    for (const auto& entry : artwork::drawPluginImages (plugin, fonts))
-        artwork::writePng (entry.image, directory.getChildFile (entry.fileName));
+    for (const auto& entry : artwork::drawPluginImages(plugin, fonts))
+        artwork::writePng(entry.image, directory.getChildFile(entry.fileName));
 }
 
-void writeContactSheets (const artwork::Fonts& fonts, const juce::File& directory)
+void writeContactSheets(const artwork::Fonts& fonts, const juce::File& directory)
 {
     for (auto plugin : artwork::allPlugins)
     {
-        const auto set = artwork::drawPluginImages (plugin, fonts);
-        artwork::writePng (artwork::drawContactSheet (plugin, set, fonts),
-                           directory.getChildFile (artwork::pluginFolderName (plugin) + ".png"));
+        const auto set = artwork::drawPluginImages(plugin, fonts);
+        artwork::writePng(artwork::drawContactSheet(plugin, set, fonts),
+                          directory.getChildFile(artwork::pluginFolderName(plugin) + ".png"));
     }
 }
 
@@ -99,7 +99,7 @@ int usage()
 }
 } // namespace
 
-int main (int argc, char* argv[])
+int main(int argc, char* argv[])
 {
     // Brings up and tears down JUCE's singletons (font and glyph caches); it opens no window and
     // needs no display.
@@ -109,40 +109,39 @@ int main (int argc, char* argv[])
     juce::File fontDirectory = artwork::Fonts::defaultDirectory();
     for (int i = 1; i < argc; ++i)
     {
-        const juce::String arg = juce::String::fromUTF8 (argv[i]);
+        const juce::String arg = juce::String::fromUTF8(argv[i]);
         if (arg == "--fonts" && i + 1 < argc)
-            fontDirectory = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[++i]));
+            fontDirectory = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(argv[++i]));
         else
-            args.add (arg);
+            args.add(arg);
     }
 
     try
     {
-        auto directoryArg = [] (const juce::String& path) {
-            return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-        };
+        auto directoryArg = [](const juce::String& path)
+        { return juce::File::getCurrentWorkingDirectory().getChildFile(path); };
 
         if (args.size() == 3 && args[0] == "images")
         {
             artwork::Plugin plugin;
-            if (!artwork::parsePlugin (args[1], plugin))
+            if (!artwork::parsePlugin(args[1], plugin))
                 return usage();
-            const auto fonts = artwork::Fonts::load (fontDirectory);
-            writeSet (plugin, fonts, directoryArg (args[2]));
+            const auto fonts = artwork::Fonts::load(fontDirectory);
+            writeSet(plugin, fonts, directoryArg(args[2]));
             return 0;
         }
         if (args.size() == 2 && args[0] == "contact")
         {
-            writeContactSheets (artwork::Fonts::load (fontDirectory), directoryArg (args[1]));
+            writeContactSheets(artwork::Fonts::load(fontDirectory), directoryArg(args[1]));
             return 0;
         }
         if (args.size() == 2 && args[0] == "all")
         {
-            const auto fonts = artwork::Fonts::load (fontDirectory);
-            const auto root = directoryArg (args[1]);
+            const auto fonts = artwork::Fonts::load(fontDirectory);
+            const auto root = directoryArg(args[1]);
             for (auto plugin : artwork::allPlugins)
-                writeSet (plugin, fonts, root.getChildFile (artwork::pluginFolderName (plugin)));
-            writeContactSheets (fonts, root.getChildFile ("contact"));
+                writeSet(plugin, fonts, root.getChildFile(artwork::pluginFolderName(plugin)));
+            writeContactSheets(fonts, root.getChildFile("contact"));
             return 0;
         }
         return usage();

@@ -12,7 +12,7 @@ namespace editorhost
 {
 namespace
 {
-std::atomic<int> xErrors { 0 };
+std::atomic<int> xErrors{0};
 
 // Without a window manager JUCE asks for window-manager properties whose atoms do not exist, one
 // error per question: report the first few only.
@@ -74,7 +74,7 @@ DisplayProbe::DisplayProbe()
     int errorBase = 0;
     int major = 0;
     int minor = 0;
-    if (! XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor))
+    if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor))
     {
         std::fprintf(stderr, "The X display has no XTest extension\n");
         XCloseDisplay(display);
@@ -94,13 +94,13 @@ juce::Image DisplayProbe::capture(juce::Rectangle<int> screenArea) const
         return {};
     const auto screen = DefaultScreen(display);
     const juce::Rectangle<int> screenBounds(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen));
-    if (! screenBounds.contains(screenArea))
+    if (!screenBounds.contains(screenArea))
         return {};
 
     XSync(display, False);
-    XImage* pixels = XGetImage(display, RootWindow(display, screen), screenArea.getX(), screenArea.getY(),
-                               (unsigned int) screenArea.getWidth(), (unsigned int) screenArea.getHeight(),
-                               AllPlanes, ZPixmap);
+    XImage* pixels =
+        XGetImage(display, RootWindow(display, screen), screenArea.getX(), screenArea.getY(),
+                  (unsigned int) screenArea.getWidth(), (unsigned int) screenArea.getHeight(), AllPlanes, ZPixmap);
     if (pixels == nullptr)
         return {};
 
@@ -110,7 +110,7 @@ juce::Image DisplayProbe::capture(juce::Rectangle<int> screenArea) const
     const auto channel = [](unsigned long pixel, unsigned long mask, int shift)
     {
         const auto maximum = mask >> shift;
-        return (juce::uint8) (((pixel & mask) >> shift) * 255 / (maximum != 0 ? maximum : 1));
+        return (juce::uint8)(((pixel & mask) >> shift) * 255 / (maximum != 0 ? maximum : 1));
     };
 
     juce::Image image(juce::Image::RGB, screenArea.getWidth(), screenArea.getHeight(), false,
@@ -121,9 +121,10 @@ juce::Image DisplayProbe::capture(juce::Rectangle<int> screenArea) const
             for (int x = 0; x < screenArea.getWidth(); ++x)
             {
                 const auto pixel = XGetPixel(pixels, x, y);
-                bitmap.setPixelColour(x, y, juce::Colour(channel(pixel, pixels->red_mask, redShift),
-                                                         channel(pixel, pixels->green_mask, greenShift),
-                                                         channel(pixel, pixels->blue_mask, blueShift)));
+                bitmap.setPixelColour(x, y,
+                                      juce::Colour(channel(pixel, pixels->red_mask, redShift),
+                                                   channel(pixel, pixels->green_mask, greenShift),
+                                                   channel(pixel, pixels->blue_mask, blueShift)));
             }
     }
     XDestroyImage(pixels);
@@ -134,7 +135,7 @@ juce::Image DisplayProbe::captureWhenSteady(juce::Rectangle<int> screenArea, int
 {
     const auto samePixels = [](const juce::Image& a, const juce::Image& b)
     {
-        if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+        if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
             return false;
         for (int y = 0; y < a.getHeight(); ++y)
             for (int x = 0; x < a.getWidth(); ++x)

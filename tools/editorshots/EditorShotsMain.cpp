@@ -31,12 +31,12 @@ int paletteColours = 128;
 
 bool save(const juce::Image& picture, const juce::File& file)
 {
-    if (! picture.isValid())
+    if (!picture.isValid())
     {
         std::fprintf(stderr, "No steady picture for %s\n", file.getFileName().toRawUTF8());
         return false;
     }
-    if (! writePalettePng(picture, file, paletteColours))
+    if (!writePalettePng(picture, file, paletteColours))
     {
         std::fprintf(stderr, "Cannot write %s\n", file.getFullPathName().toRawUTF8());
         return false;
@@ -51,14 +51,15 @@ bool shootBundle(const juce::String& bundlePath, const juce::File& outputFolder)
     std::unique_ptr<EditorWindow> window;
     juce::String error;
     juce::Rectangle<int> area;
-    onMessageThread([&]
-    {
-        instance = loadPlugin(bundlePath, 48000.0, 512, error);
-        if (instance == nullptr)
-            return;
-        window = std::make_unique<EditorWindow>(*instance, juce::Point<int>(40, 40));
-        area = window->editorScreenBounds();
-    });
+    onMessageThread(
+        [&]
+        {
+            instance = loadPlugin(bundlePath, 48000.0, 512, error);
+            if (instance == nullptr)
+                return;
+            window = std::make_unique<EditorWindow>(*instance, juce::Point<int>(40, 40));
+            area = window->editorScreenBounds();
+        });
     if (instance == nullptr)
     {
         std::fprintf(stderr, "%s: %s\n", bundlePath.toRawUTF8(), error.toRawUTF8());
@@ -67,15 +68,16 @@ bool shootBundle(const juce::String& bundlePath, const juce::File& outputFolder)
 
     const auto closeAndUnload = [&]
     {
-        onMessageThread([&]
-        {
-            window.reset();
-            instance.reset();
-        });
+        onMessageThread(
+            [&]
+            {
+                window.reset();
+                instance.reset();
+            });
     };
 
     // A plug-in without a window of its own has nothing to photograph; hosts show their generic view.
-    if (! window->hasEditor())
+    if (!window->hasEditor())
     {
         std::printf("%s has no editor: skipped\n", instance->getName().toRawUTF8());
         closeAndUnload();
@@ -84,7 +86,7 @@ bool shootBundle(const juce::String& bundlePath, const juce::File& outputFolder)
 
     bool ok = true;
     DisplayProbe probe;
-    if (! probe.isOpen())
+    if (!probe.isOpen())
     {
         std::fprintf(stderr, "Cannot open the X display\n");
         ok = false;
@@ -99,7 +101,8 @@ bool shootBundle(const juce::String& bundlePath, const juce::File& outputFolder)
         probe.click(at(board::infoButton));
         waitMilliseconds(settleMilliseconds);
         ok = save(probe.captureWhenSteady(area, steadyTimeoutMilliseconds),
-                  outputFolder.getChildFile(name + "-info.png")) && ok;
+                  outputFolder.getChildFile(name + "-info.png"))
+            && ok;
 
         probe.click(at(board::tooltipsButton));
         waitMilliseconds(settleMilliseconds);
@@ -110,7 +113,8 @@ bool shootBundle(const juce::String& bundlePath, const juce::File& outputFolder)
         probe.moveTo(at(board::inputKnob));
         waitMilliseconds(tooltipRestMilliseconds);
         ok = save(probe.captureWhenSteady(area, steadyTimeoutMilliseconds),
-                  outputFolder.getChildFile(name + "-tooltip.png")) && ok;
+                  outputFolder.getChildFile(name + "-tooltip.png"))
+            && ok;
     }
 
     closeAndUnload();
@@ -140,7 +144,7 @@ int main(int argc, char** argv)
     if (bundles.isEmpty())
         for (const auto& [name, path] : builtBundles())
             bundles.add(path);
-    if (! outputFolder.createDirectory())
+    if (!outputFolder.createDirectory())
     {
         std::fprintf(stderr, "Cannot create %s\n", outputFolder.getFullPathName().toRawUTF8());
         return 1;
@@ -148,14 +152,15 @@ int main(int argc, char** argv)
 
     DisplayProbe::prepareProcess();
     juce::ScopedJuceInitialiser_GUI juce;
-    return runBesideMessageLoop([&]
-    {
-        int failures = 0;
-        for (const auto& bundle : bundles)
-            if (! shootBundle(bundle, outputFolder))
-                ++failures;
-        if (DisplayProbe::errorCount() > 0)
-            std::printf("%d X errors ignored\n", DisplayProbe::errorCount());
-        return failures == 0 ? 0 : 1;
-    });
+    return runBesideMessageLoop(
+        [&]
+        {
+            int failures = 0;
+            for (const auto& bundle : bundles)
+                if (!shootBundle(bundle, outputFolder))
+                    ++failures;
+            if (DisplayProbe::errorCount() > 0)
+                std::printf("%d X errors ignored\n", DisplayProbe::errorCount());
+            return failures == 0 ? 0 : 1;
+        });
 }

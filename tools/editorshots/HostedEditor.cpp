@@ -3,8 +3,8 @@
 
 namespace editorhost
 {
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin(const juce::String& bundlePath, double sampleRate,
-                                                      int blockSize, juce::String& error)
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin(const juce::String& bundlePath, double sampleRate, int blockSize,
+                                                      juce::String& error)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
@@ -27,10 +27,7 @@ namespace
 class HostWindow : public juce::DocumentWindow
 {
 public:
-    explicit HostWindow(const juce::String& title)
-        : juce::DocumentWindow(title, juce::Colours::black, 0, true)
-    {
-    }
+    explicit HostWindow(const juce::String& title) : juce::DocumentWindow(title, juce::Colours::black, 0, true) {}
 
     void closeButtonPressed() override {}
 };

@@ -14,19 +14,19 @@ namespace board
 {
 constexpr int width = 480;
 constexpr int height = 672;
-const juce::Point<int> infoButton { 240, 132 };     // pedal-select strip, lower button
-const juce::Point<int> tooltipsButton { 243, 367 }; // info overlay, second button
-const juce::Point<int> closeButton { 243, 511 };    // info overlay, last button
-const juce::Point<int> inputKnob { 121, 129 };      // input level knob, on every plug-in's board
-const juce::Rectangle<int> infoOverlay { 45, 36, 390, 600 };
-const juce::Rectangle<int> inputMeters { 60, 54, 126, 19 };  // both strips of the input panel
-const juce::Rectangle<int> outputMeters { 294, 54, 126, 19 }; // both strips of the output panel
+const juce::Point<int> infoButton{240, 132};     // pedal-select strip, lower button
+const juce::Point<int> tooltipsButton{243, 367}; // info overlay, second button
+const juce::Point<int> closeButton{243, 511};    // info overlay, last button
+const juce::Point<int> inputKnob{121, 129};      // input level knob, on every plug-in's board
+const juce::Rectangle<int> infoOverlay{45, 36, 390, 600};
+const juce::Rectangle<int> inputMeters{60, 54, 126, 19};   // both strips of the input panel
+const juce::Rectangle<int> outputMeters{294, 54, 126, 19}; // both strips of the output panel
 } // namespace board
 
 // Loads the bundle's one plug-in and prepares it for stereo processing. Message thread only.
 // Returns null with `error` set when the bundle does not load.
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin(const juce::String& bundlePath, double sampleRate,
-                                                      int blockSize, juce::String& error);
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin(const juce::String& bundlePath, double sampleRate, int blockSize,
+                                                      juce::String& error);
 
 // A host window holding the instance's editor. Create and destroy it on the message thread; the
 // instance must outlive it.

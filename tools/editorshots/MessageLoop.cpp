@@ -13,11 +13,12 @@ int runBesideMessageLoop(std::function<int()> scenario)
     jassert(messageManager->isThisTheMessageThread());
 
     int result = 1;
-    std::thread scenarioThread([&result, &scenario, messageManager]
-    {
-        result = scenario();
-        messageManager->stopDispatchLoop();
-    });
+    std::thread scenarioThread(
+        [&result, &scenario, messageManager]
+        {
+            result = scenario();
+            messageManager->stopDispatchLoop();
+        });
     messageManager->runDispatchLoop();
     scenarioThread.join();
     return result;
@@ -31,11 +32,12 @@ void onMessageThread(const std::function<void()>& work)
         return;
     }
     juce::WaitableEvent done;
-    juce::MessageManager::callAsync([&work, &done]
-    {
-        work();
-        done.signal();
-    });
+    juce::MessageManager::callAsync(
+        [&work, &done]
+        {
+            work();
+            done.signal();
+        });
     done.wait();
 }
 

@@ -27,7 +27,7 @@ juce::uint32 rgbKey(juce::Colour colour)
 
 juce::Colour meanColour(std::vector<ColourCount>::const_iterator begin, std::vector<ColourCount>::const_iterator end)
 {
-    std::array<double, 3> sum {};
+    std::array<double, 3> sum{};
     double total = 0.0;
     for (auto it = begin; it != end; ++it)
     {
@@ -50,7 +50,7 @@ std::vector<juce::Colour> medianCutPalette(const juce::Image& picture, int maxCo
     std::vector<ColourCount> colours;
     colours.reserve(histogram.size());
     for (const auto& [key, count] : histogram)
-        colours.push_back({ { (int) (key >> 16) & 0xff, (int) (key >> 8) & 0xff, (int) key & 0xff }, count });
+        colours.push_back({{(int) (key >> 16) & 0xff, (int) (key >> 8) & 0xff, (int) key & 0xff}, count});
 
     // Boxes are ranges of `colours`; the box with the widest spread, weighted by its pixels, is cut
     // at the pixel median of its widest channel until there are enough boxes or none can be cut.
@@ -58,15 +58,15 @@ std::vector<juce::Colour> medianCutPalette(const juce::Image& picture, int maxCo
     {
         size_t begin, end;
     };
-    std::vector<Box> boxes { { 0, colours.size() } };
+    std::vector<Box> boxes{{0, colours.size()}};
     const auto spread = [&](const Box& box, int& widestChannel)
     {
         int best = -1;
         for (int c = 0; c < 3; ++c)
         {
-            const auto [lo, hi] = std::minmax_element(colours.begin() + (long) box.begin, colours.begin() + (long) box.end,
-                                                      [c](const ColourCount& a, const ColourCount& b)
-                                                      { return a.rgb[(size_t) c] < b.rgb[(size_t) c]; });
+            const auto [lo, hi] = std::minmax_element(
+                colours.begin() + (long) box.begin, colours.begin() + (long) box.end,
+                [c](const ColourCount& a, const ColourCount& b) { return a.rgb[(size_t) c] < b.rgb[(size_t) c]; });
             const int range = hi->rgb[(size_t) c] - lo->rgb[(size_t) c];
             if (range > best)
             {
@@ -107,7 +107,8 @@ std::vector<juce::Colour> medianCutPalette(const juce::Image& picture, int maxCo
         auto& box = boxes[bestBox];
         const auto first = colours.begin() + (long) box.begin;
         const auto last = colours.begin() + (long) box.end;
-        std::sort(first, last, [bestChannel](const ColourCount& a, const ColourCount& b)
+        std::sort(first, last,
+                  [bestChannel](const ColourCount& a, const ColourCount& b)
                   { return a.rgb[(size_t) bestChannel] < b.rgb[(size_t) bestChannel]; });
         juce::int64 total = 0;
         for (auto it = first; it != last; ++it)
@@ -117,7 +118,7 @@ std::vector<juce::Colour> medianCutPalette(const juce::Image& picture, int maxCo
         while (cut < box.end - 1 && running + colours[cut].count <= total / 2)
             running += colours[cut++].count;
         cut = std::max(cut, box.begin + 1);
-        const Box upper { cut, box.end };
+        const Box upper{cut, box.end};
         box.end = cut;
         boxes.push_back(upper);
     }
@@ -130,7 +131,7 @@ std::vector<juce::Colour> medianCutPalette(const juce::Image& picture, int maxCo
 
 bool writePalettePng(const juce::Image& picture, const juce::File& file, int maxColours)
 {
-    if (! picture.isValid())
+    if (!picture.isValid())
         return false;
     const auto palette = medianCutPalette(picture, juce::jlimit(1, 256, maxColours));
 
@@ -166,7 +167,7 @@ bool writePalettePng(const juce::Image& picture, const juce::File& file, int max
 
     std::vector<png_color> entries;
     for (const auto& colour : palette)
-        entries.push_back({ colour.getRed(), colour.getGreen(), colour.getBlue() });
+        entries.push_back({colour.getRed(), colour.getGreen(), colour.getBlue()});
 
     FILE* out = std::fopen(file.getFullPathName().toRawUTF8(), "wb");
     if (out == nullptr)

@@ -36,7 +36,7 @@ struct Setting
 std::vector<float> riff()
 {
     std::vector<float> out;
-    for (double frequency : { 82.41, 110.0, 146.83, 196.0, 110.0 })
+    for (double frequency : {82.41, 110.0, 146.83, 196.0, 110.0})
     {
         const auto note = pluckedString(sampleRate, (int) (sampleRate * 0.6), 0.5f, frequency);
         out.insert(out.end(), note.begin(), note.end());
@@ -71,9 +71,10 @@ std::vector<float> render(const PluginConfiguration& configuration, const std::v
     return output;
 }
 
-std::vector<float> render(const PluginConfiguration& configuration, const Setting& setting, const std::vector<float>& input)
+std::vector<float> render(const PluginConfiguration& configuration, const Setting& setting,
+                          const std::vector<float>& input)
 {
-    return render(configuration, { setting.gain, setting.bass, setting.middle, setting.treble, setting.level },
+    return render(configuration, {setting.gain, setting.bass, setting.middle, setting.treble, setting.level},
                   &setting.cabSim, input);
 }
 
@@ -86,7 +87,7 @@ void writeWav(const juce::File& file, const std::vector<float>& samples)
     if (writer == nullptr)
         return;
     stream.release(); // the writer owns the stream now
-    const float* channels[] = { samples.data() };
+    const float* channels[] = {samples.data()};
     writer->writeFromFloatArrays(channels, 1, (int) samples.size());
 }
 
@@ -102,7 +103,8 @@ std::vector<double> spectrum(const std::vector<float>& x, const std::vector<doub
         const double w = 2.0 * juce::MathConstants<double>::pi * f / sampleRate;
         for (size_t i = 0; i < length; ++i)
         {
-            const double window = 0.5 - 0.5 * std::cos(2.0 * juce::MathConstants<double>::pi * (double) i / (double) length);
+            const double window =
+                0.5 - 0.5 * std::cos(2.0 * juce::MathConstants<double>::pi * (double) i / (double) length);
             const double v = window * x[offset + i];
             re += v * std::cos(w * (double) i);
             im -= v * std::sin(w * (double) i);
@@ -132,7 +134,8 @@ void writePng(const juce::File& file, const juce::Image& image)
     juce::PNGImageFormat().writeImageToStream(image, stream);
 }
 
-void plot(const juce::File& file, const juce::String& title, const std::vector<float>& input, const std::vector<float>& output)
+void plot(const juce::File& file, const juce::String& title, const std::vector<float>& input,
+          const std::vector<float>& output)
 {
     const int width = 1200, height = 800;
     juce::Image image = titledCanvas(width, height, title);
@@ -163,11 +166,11 @@ void plot(const juce::File& file, const juce::String& title, const std::vector<f
         }
         g.drawText("peak " + juce::String(peak, 3), area.reduced(6).toNearestInt(), juce::Justification::topRight);
     };
-    drawWave(input, { 20.0f, 40.0f, 1160.0f, 150.0f }, juce::Colours::grey);
-    drawWave(output, { 20.0f, 200.0f, 1160.0f, 200.0f }, juce::Colour(0xffffa040));
+    drawWave(input, {20.0f, 40.0f, 1160.0f, 150.0f}, juce::Colours::grey);
+    drawWave(output, {20.0f, 200.0f, 1160.0f, 200.0f}, juce::Colour(0xffffa040));
 
     // Spectra: 20 Hz to 20 kHz, -100 dB to +10 dB relative to full scale.
-    const juce::Rectangle<float> area { 60.0f, 430.0f, 1120.0f, 340.0f };
+    const juce::Rectangle<float> area{60.0f, 430.0f, 1120.0f, 340.0f};
     std::vector<double> frequencies;
     for (int i = 0; i < 600; ++i)
         frequencies.push_back(20.0 * std::pow(1000.0, i / 599.0));
@@ -176,12 +179,13 @@ void plot(const juce::File& file, const juce::String& title, const std::vector<f
     g.setColour(juce::Colour(0xff303840));
     g.drawRect(area);
     g.setFont(13.0f);
-    for (double f : { 50.0, 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0, 10000.0 })
+    for (double f : {50.0, 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0, 10000.0})
     {
         g.setColour(juce::Colour(0xff303840));
         g.drawVerticalLine((int) xOf(f), area.getY(), area.getBottom());
         g.setColour(juce::Colours::grey);
-        g.drawText(juce::String((int) f), (int) xOf(f) - 30, (int) area.getBottom() + 2, 60, 16, juce::Justification::centred);
+        g.drawText(juce::String((int) f), (int) xOf(f) - 30, (int) area.getBottom() + 2, 60, 16,
+                   juce::Justification::centred);
     }
     for (double db = 0.0; db >= -100.0; db -= 20.0)
     {
@@ -251,7 +255,8 @@ std::vector<std::vector<double>> spectrogram(const std::vector<float>& x, size_t
     {
         for (size_t i = 0; i < fftSize; ++i)
         {
-            const double window = 0.5 - 0.5 * std::cos(2.0 * juce::MathConstants<double>::pi * (double) i / (double) fftSize);
+            const double window =
+                0.5 - 0.5 * std::cos(2.0 * juce::MathConstants<double>::pi * (double) i / (double) fftSize);
             work[i] = window * x[start + i];
         }
         fft(work);
@@ -294,22 +299,24 @@ void plotSpectrogram(const juce::File& file, const juce::String& title, const st
         }
         g.setColour(juce::Colours::grey);
         g.setFont(13.0f);
-        for (double f : { 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0 })
+        for (double f : {100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0})
         {
-            const int y = area.getY() + (int) (area.getHeight() * (1.0 - std::log(f / lowHz) / std::log(highHz / lowHz)));
+            const int y =
+                area.getY() + (int) (area.getHeight() * (1.0 - std::log(f / lowHz) / std::log(highHz / lowHz)));
             g.drawText(juce::String((int) f), 4, y - 8, 52, 16, juce::Justification::centredRight);
         }
         g.setColour(juce::Colours::white);
         g.drawText(label, area.getX() + 6, area.getY() + 4, 600, 16, juce::Justification::centredLeft);
     };
-    panel({ 60, 40, 1120, 380 }, "output, -90 .. -10 dB",
+    panel({60, 40, 1120, 380}, "output, -90 .. -10 dB",
           [&](size_t frame, size_t bin) { return (out[frame][bin] + 90.0) / 80.0; });
-    panel({ 60, 440, 1120, 380 }, "output relative to input, -30 .. +6 dB",
+    panel({60, 440, 1120, 380}, "output relative to input, -30 .. +6 dB",
           [&](size_t frame, size_t bin) { return (out[frame][bin] - in[frame][bin] + 30.0) / 36.0; });
     g.setColour(juce::Colours::grey);
     const double seconds = (double) output.size() / sampleRate;
     for (int s = 0; s <= (int) seconds; ++s)
-        g.drawText(juce::String(s) + " s", 60 + (int) (1120.0 * s / seconds) - 20, 826, 40, 16, juce::Justification::centred);
+        g.drawText(juce::String(s) + " s", 60 + (int) (1120.0 * s / seconds) - 20, 826, 40, 16,
+                   juce::Justification::centred);
 
     writePng(file, image);
 }
@@ -325,11 +332,11 @@ int main(int argc, char** argv)
     writeWav(folder.getChildFile("input.wav"), input);
 
     const Setting settings[] = {
-        { "default", 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, false },
-        { "full-gain-cabsim", 1.0f, 0.5f, 0.5f, 0.5f, 0.5f, true },
-        { "low-gain-bright", 0.1f, 0.3f, 0.7f, 0.9f, 0.7f, false },
+        {"default", 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, false},
+        {"full-gain-cabsim", 1.0f, 0.5f, 0.5f, 0.5f, 0.5f, true},
+        {"low-gain-bright", 0.1f, 0.3f, 0.7f, 0.9f, 0.7f, false},
     };
-    for (const auto* configuration : { &grindvale, &ironsway })
+    for (const auto* configuration : {&grindvale, &ironsway})
         for (const auto& setting : settings)
         {
             const auto output = render(*configuration, setting, input);
@@ -350,11 +357,12 @@ int main(int argc, char** argv)
         const char* name;
         int preset;
         size_t fftSize;
-    } presets[] = { { "slow", 0, 4096 }, { "fast", 2, 1024 } };
+    } presets[] = {{"slow", 0, 4096}, {"fast", 2, 1024}};
     for (const auto& preset : presets)
     {
         const float other = lyrastel::presetOtherKnobs;
-        const auto output = render(phaser, { lyrastel::presetSpeed(preset.preset), other, other, other }, nullptr, longRiff);
+        const auto output =
+            render(phaser, {lyrastel::presetSpeed(preset.preset), other, other, other}, nullptr, longRiff);
         const auto name = juce::String(phaser.productName) + "-" + preset.name;
         writeWav(folder.getChildFile(name + ".wav"), output);
         plotSpectrogram(folder.getChildFile(name + ".png"), name + " preset: spectrogram", longRiff, output,
