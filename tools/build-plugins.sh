@@ -12,8 +12,6 @@ jobs=$(nproc)
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j"$jobs" --target stompvault_plugins
 
-prefix=()
-if [ -n "${VST3_DIR:-}" ]; then
-    prefix=(--prefix "$VST3_DIR")
-fi
-cmake --install "$build" "${prefix[@]}"
+# The prefix is named here rather than left to the build tree's cache, which keeps whatever prefix
+# the tree was first configured with.
+cmake --install "$build" --prefix "${VST3_DIR:-$HOME/.vst3}"
