@@ -6,7 +6,8 @@
 // Besides the time, each benchmark reports what the work touched: the areas a tick invalidates
 // (count and pixels) and how many PNG images were decoded while it ran (libpng's read structures
 // are counted through the linker's --wrap). After the first paint every image is in JUCE's image
-// cache, so a tick should decode none.
+// cache, so a tick should decode none, and neither should a paint after a pause while the window
+// is open.
 #include "DistortionArtwork.h"
 #include "GrindvaleConfiguration.h"
 
@@ -17,6 +18,13 @@
 #include <png.h>
 
 #include <atomic>
+
+namespace juce
+{
+// JUCE's own message-queue step on Linux; modal loops are not compiled in, so the benchmark runs
+// the message loop with it.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace
 {
@@ -75,17 +83,27 @@ struct BenchEditor
     {
         processor.setPlayConfigDetails(2, 2, 48000.0, 512);
         processor.prepareToPlay(48000.0, 512);
+        open();
+    }
+
+    ~BenchEditor()
+    {
+        close();
+        processor.releaseResources();
+    }
+
+    void open()
+    {
         editor.reset(dynamic_cast<ZelvoksAudioProcessorEditor*>(processor.createEditor()));
         editor->setVisible(true);
         collector = new RepaintCollector(*editor);
         editor->setCachedComponentImage(collector); // the editor owns it from here on
     }
 
-    ~BenchEditor()
+    void close()
     {
         editor->setCachedComponentImage(nullptr);
         editor.reset();
-        processor.releaseResources();
     }
 
     // Peaks as the audio thread leaves them between two ticks; they change every tick so that the
@@ -114,6 +132,17 @@ struct BenchEditor
     std::unique_ptr<ZelvoksAudioProcessorEditor> editor;
     RepaintCollector* collector = nullptr;
 };
+
+// Dispatches JUCE's messages (timers among them) for about `milliseconds`.
+void runMessageLoop(int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::sleep(1);
+}
+
+constexpr int idleMilliseconds = 10000;
 
 juce::Image boardImage()
 {
@@ -194,7 +223,36 @@ void BM_FullPaint(benchmark::State& state)
 }
 BENCHMARK(BM_FullPaint)->Unit(benchmark::kMicrosecond);
 
-// The first paint of a freshly opened window, images not yet cached: what opening costs.
+// A full paint of an open window after 10 s in which nothing painted, with the message loop
+// running (JUCE's image cache drops images it alone holds 5 s after their last use): what the
+// first paint after a pause costs, such as opening the info overlay. Each iteration waits the 10 s
+// untimed.
+void BM_FullPaintAfterIdle(benchmark::State& state)
+{
+    BenchEditor bench;
+    auto target = boardImage();
+    {
+        juce::Graphics g(target);
+        bench.editor->paintEntireComponent(g, true);
+    }
+    long decodes = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        runMessageLoop(idleMilliseconds);
+        const long before = pngDecodes.load();
+        state.ResumeTiming();
+        juce::Graphics g(target);
+        bench.editor->paintEntireComponent(g, true);
+        decodes += pngDecodes.load() - before;
+    }
+    state.counters["png_decodes_per_paint"] = (double) decodes / (double) state.iterations();
+}
+BENCHMARK(BM_FullPaintAfterIdle)->Unit(benchmark::kMicrosecond)->Iterations(3);
+
+// The first paint of a freshly opened window, images not yet cached: what opening costs. Each
+// iteration opens a new window untimed, after the previous one has closed and the cache has let
+// its images go.
 void BM_FirstPaintDecodingEveryImage(benchmark::State& state)
 {
     BenchEditor bench;
@@ -202,8 +260,12 @@ void BM_FirstPaintDecodingEveryImage(benchmark::State& state)
     long decodes = 0;
     for (auto _ : state)
     {
+        state.PauseTiming();
+        bench.close();
         juce::ImageCache::releaseUnusedImages();
+        bench.open();
         const long before = pngDecodes.load();
+        state.ResumeTiming();
         juce::Graphics g(target);
         bench.editor->paintEntireComponent(g, true);
         decodes = pngDecodes.load() - before;

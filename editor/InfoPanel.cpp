@@ -1,6 +1,7 @@
 // The info overlay: texts, links, tooltips switch and closing.
 #include "InfoPanel.h"
 
+#include "BrowserLauncher.h"
 #include "EditorFont.h"
 #include "MainPanel.h"
 #include "ZelvoksAudioProcessor.h"
@@ -109,6 +110,9 @@ InfoPanel::InfoPanel(MainPanel& owner) : mainPanel(owner)
     noticeText.setText(copyrightNotice, false);
 
     addKeyListener(this);
+    // The open overlay holds the keyboard focus (the image buttons take none), so that Escape
+    // reaches it and no key reaches anything under the dimming.
+    setWantsKeyboardFocus(true);
 }
 
 InfoPanel::~InfoPanel()
@@ -173,6 +177,9 @@ void InfoPanel::toggleTooltips()
         {
             window = std::make_unique<juce::TooltipWindow>(&mainPanel, tooltipDelayMs);
             window->setLookAndFeel(&mainPanel.tooltipLook);
+            // The box lies beside the pointer; were it to take the mouse, moving onto it would
+            // hide the tip for good and the box would swallow clicks meant for the control.
+            window->setInterceptsMouseClicks(false, false);
         }
     }
     else if (window != nullptr)
@@ -184,12 +191,12 @@ void InfoPanel::toggleTooltips()
 
 void InfoPanel::openWebsite()
 {
-    juce::URL(websiteAddress).launchInDefaultBrowser();
+    stompvault::openInBrowser(websiteAddress);
 }
 
 void InfoPanel::openSupportPage()
 {
-    juce::URL(supportAddress).launchInDefaultBrowser();
+    stompvault::openInBrowser(supportAddress);
 }
 
 void InfoPanel::paint(juce::Graphics& g)

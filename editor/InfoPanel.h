@@ -28,8 +28,8 @@ juce::String makePlatformText(const juce::String& formatName, double sampleRate)
 // The copyright line shown at the bottom of the overlay.
 extern const juce::String copyrightNotice;
 
-// The maker's web site and support page. Fixed https addresses made only of characters no shell
-// interprets: on Linux JUCE opens them through a shell command.
+// The maker's web site and support page: fixed https addresses, made only of characters that no
+// shell or browser opener would read as anything but the address.
 extern const juce::String websiteAddress;
 extern const juce::String supportAddress;
 

@@ -1,6 +1,9 @@
 // Filmstrip rules and the looks that draw the image widgets.
 #include "ZWidgets.h"
 
+#include <mutex>
+#include <unordered_map>
+
 namespace
 {
 // Draws the source rows (0, sourceY, sourceWidth, sourceHeight) of a strip into `destination`,
@@ -13,6 +16,20 @@ void drawFrame(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int>
         return;
     g.drawImage(image, destination.getX(), destination.getY(), destination.getWidth(), destination.getHeight(), 0,
                 sourceY, sourceWidth, sourceHeight, false);
+}
+
+// The images kept decoded while DecodedImageHold objects exist, keyed by their PNG data.
+struct HeldImages
+{
+    std::mutex lock;
+    int holds = 0;
+    std::unordered_map<const void*, juce::Image> images;
+};
+
+HeldImages& heldImages()
+{
+    static HeldImages held;
+    return held;
 }
 
 void drawButtonFrame(juce::Graphics& g, const ZToggleButton& button, int frameIndex)
@@ -29,7 +46,31 @@ juce::Image loadEmbeddedImage(const void* data, int size)
 {
     if (data == nullptr || size <= 0)
         return {};
-    return juce::ImageCache::getFromMemory(data, size);
+    juce::Image image = juce::ImageCache::getFromMemory(data, size);
+    auto& held = heldImages();
+    const std::lock_guard<std::mutex> guard(held.lock);
+    if (held.holds > 0 && image.isValid())
+        held.images.try_emplace(data, image);
+    return image;
+}
+
+DecodedImageHold::DecodedImageHold()
+{
+    auto& held = heldImages();
+    const std::lock_guard<std::mutex> guard(held.lock);
+    ++held.holds;
+}
+
+DecodedImageHold::~DecodedImageHold()
+{
+    std::unordered_map<const void*, juce::Image> released;
+    auto& held = heldImages();
+    {
+        const std::lock_guard<std::mutex> guard(held.lock);
+        if (--held.holds == 0)
+            released.swap(held.images);
+    }
+    // The images are let go outside the lock.
 }
 
 int filmstripFrameCount(int imageHeight, int frameHeight)
@@ -48,6 +89,11 @@ void ZSlider::setImage(const EmbeddedImage& image)
 {
     imageData = image.data;
     imageSize = image.size;
+}
+
+ZToggleButton::ZToggleButton()
+{
+    setWantsKeyboardFocus(false);
 }
 
 void ZToggleButton::setImage(const EmbeddedImage& image)

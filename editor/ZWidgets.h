@@ -14,12 +14,28 @@ namespace stompvault
 {
 // The decoded image of an embedded PNG from JUCE's image cache (keyed by the data pointer, so a
 // PNG is decoded once while the cached image lives). Null data, a size <= 0 or bytes that are
-// not a decodable image give a null image.
+// not a decodable image give a null image. While a DecodedImageHold exists, the image stays
+// decoded. Any thread.
 juce::Image loadEmbeddedImage(const void* data, int size);
 inline juce::Image loadEmbeddedImage(const EmbeddedImage& image)
 {
     return loadEmbeddedImage(image.data, image.size);
 }
+
+// JUCE's image cache drops an image that only the cache holds 5 s after its last use, and the
+// next paint decodes the PNG again on the message thread. While at least one hold exists, every
+// image loadEmbeddedImage has returned stays decoded; when the last hold goes, the images are left
+// to the cache again. Each open editor window holds one, so a paint after a pause (the overlay, a
+// knob turn) decodes nothing. Create and destroy on any thread.
+class DecodedImageHold
+{
+public:
+    DecodedImageHold();
+    ~DecodedImageHold();
+
+    DecodedImageHold(const DecodedImageHold&) = delete;
+    DecodedImageHold& operator=(const DecodedImageHold&) = delete;
+};
 
 // Number of whole frames of height `frameHeight` in a strip `imageHeight` rows tall; 0 when the
 // frame height is not positive or the strip is shorter than one frame.
@@ -44,10 +60,12 @@ public:
 };
 
 // A toggle button drawn from its filmstrip by LookandFeel_toggleButton or LookandFeel_pushButton.
+// It takes no keyboard focus (JUCE's buttons do by default): the board draws no focus mark, and a
+// button holding the focus unseen would be pressed by Return, also from under the info overlay.
 class ZToggleButton : public juce::ToggleButton
 {
 public:
-    ZToggleButton() = default;
+    ZToggleButton();
 
     void setImage(const EmbeddedImage& image);
 

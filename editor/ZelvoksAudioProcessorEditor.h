@@ -46,6 +46,8 @@ private:
     ZelvoksAudioProcessor& audioProcessor;
     juce::AudioProcessorValueTreeState& parameters;
     const PedalParameterStrings& parameterStrings;
+    // Keeps the images the window draws decoded for as long as it is open.
+    stompvault::DecodedImageHold imageHold;
     std::unique_ptr<MainPanel> mainPanel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZelvoksAudioProcessorEditor)

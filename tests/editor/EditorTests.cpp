@@ -312,6 +312,32 @@ TEST_F(EditorTest, PluginWithoutModulatorPassesNoReadout)
     EXPECT_EQ(dynamic_cast<ReadoutPanel&>(*main().pedalPanel).calls, 0);
 }
 
+// JUCE's image cache drops an image that nobody else holds 5 s after its last use, and the next
+// paint decodes it again (releaseUnusedImages drops them at once, as the timeout does). An open
+// window keeps every image it has drawn, and gives them up when it closes.
+TEST_F(EditorTest, OpenWindowKeepsTheImagesItDrewDecoded)
+{
+    const auto& art = testEditorArtwork();
+    const auto& gvis = testGVISArtwork();
+    const EmbeddedImage drawn[] = {art.background,  art.inputKnob, art.outputKnob,   art.meterInL,   art.meterInR,
+                                   art.meterOutL,   art.meterOutR, art.bypassButton, art.infoButton, gvis.knobs[0],
+                                   gvis.knobs[1],   gvis.knobs[2], gvis.knobs[3],    gvis.knobs[4],  gvis.cabSimSwitch,
+                                   gvis.footswitch, gvis.statusLed};
+    const auto cached = [](const EmbeddedImage& image)
+    { return juce::ImageCache::getFromHashCode((juce::int64)(juce::pointer_sized_int) image.data).isValid(); };
+
+    openEditor();
+    render(*editor);
+    juce::ImageCache::releaseUnusedImages();
+    for (const auto& image : drawn)
+        EXPECT_TRUE(cached(image)) << "image " << &image - drawn << " was dropped while the window is open";
+
+    editor.reset();
+    juce::ImageCache::releaseUnusedImages();
+    for (const auto& image : drawn)
+        EXPECT_FALSE(cached(image)) << "image " << &image - drawn << " is still held after the window closed";
+}
+
 TEST_F(EditorTest, DimmedAreaTakesTheClicksWhileTheOverlayIsShown)
 {
     openEditor();

@@ -1,6 +1,7 @@
 // The info overlay: opening after the info button's delay, closing, Escape, tooltips switch,
 // texts and the maker's addresses.
 #include "EditorTestSupport.h"
+#include "StandInBrowser.h"
 
 using namespace stompvault;
 
@@ -122,6 +123,37 @@ TEST_F(InfoPanelTest, TooltipWindowIsCreatedOnceAndDestroyed)
 
     click(tooltips); // the main panel destroys a window left on
     EXPECT_NE(m.tooltipWindow, nullptr);
+}
+
+// Each press on WEB SITE or SUPPORT starts the browser opener with the fixed address as its one
+// argument, and leaves no process behind in the host, running or defunct.
+TEST_F(InfoPanelTest, WebLinksOpenTheirAddressAndLeaveNoProcessBehind)
+{
+    StandInBrowser browser;
+    openEditor();
+    auto& info = *main().infoPanel;
+    const int childrenBefore = childProcessCount();
+
+    constexpr int rounds = 3;
+    juce::StringArray expected;
+    for (int round = 0; round < rounds; ++round)
+    {
+        click(info.websiteButton);
+        click(info.supportButton);
+        expected.add("1 [" + websiteAddress + "]");
+        expected.add("1 [" + supportAddress + "]");
+    }
+    expected.sort(false);
+
+    // Generous: the launches run on their own; a process left behind stays for good.
+    for (int waited = 0; waited < 20000; waited += 50)
+    {
+        if (browser.launches().size() >= expected.size() && childProcessCount() == childrenBefore)
+            break;
+        pumpMessages(50);
+    }
+    EXPECT_EQ(browser.launches().joinIntoString("\n").toStdString(), expected.joinIntoString("\n").toStdString());
+    EXPECT_EQ(childProcessCount(), childrenBefore);
 }
 
 TEST_F(InfoPanelTest, TextLinesAtOpen)

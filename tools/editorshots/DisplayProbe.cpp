@@ -1,9 +1,11 @@
-// The display probe (see DisplayProbe.h): XGetImage of the root window, XTest pointer events.
+// The display probe (see DisplayProbe.h): XGetImage of the root window, XTest pointer and key
+// events.
 #include "DisplayProbe.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <atomic>
 #include <cstdio>
@@ -181,6 +183,20 @@ void DisplayProbe::click(juce::Point<int> position) const
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XSync(display, False);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+}
+
+void DisplayProbe::pressKey(Key key) const
+{
+    if (display == nullptr)
+        return;
+    const KeySym symbol = key == Key::returnKey ? XK_Return : key == Key::space ? XK_space : XK_Escape;
+    const KeyCode code = XKeysymToKeycode(display, symbol);
+    if (code == 0)
+        return;
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XSync(display, False);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
     XSync(display, False);
 }
 

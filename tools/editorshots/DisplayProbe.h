@@ -1,7 +1,7 @@
 // A connection of our own to the X display, used as a person at the screen would use it: it reads
 // the pixels the display shows (not what a component tree would paint) and moves and clicks the
-// real pointer through the XTest extension, so the events reach whichever X window is under it,
-// the hosted plug-in's own window included.
+// real pointer and keyboard through the XTest extension, so the events reach whichever X window is
+// under the pointer or has the keyboard focus, the hosted plug-in's own window included.
 //
 // Thread use: one probe belongs to one thread at a time (it is a plain Xlib connection); it does
 // not need JUCE's message thread. Screen coordinates are X root-window pixels.
@@ -35,6 +35,16 @@ public:
     // button. Both wait until the X server has taken the events.
     void moveTo(juce::Point<int> position) const;
     void click(juce::Point<int> position) const;
+
+    // Presses and releases a key, as a person at the keyboard does: the event goes to the X window
+    // that has the keyboard focus (or, with no window focused, to the one under the pointer).
+    enum class Key
+    {
+        returnKey,
+        space,
+        escape
+    };
+    void pressKey(Key key) const;
 
     // The number of windows on the display, counted through the whole tree under the root.
     int countWindows() const;
