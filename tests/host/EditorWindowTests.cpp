@@ -8,16 +8,15 @@
 #include "DisplayProbe.h"
 #include "HostedEditor.h"
 #include "MessageLoop.h"
+#include "StandInBrowser.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <set>
-#include <thread>
 #include <unistd.h>
 
 namespace
@@ -99,62 +98,6 @@ juce::int64 residentBytes()
     return resident * (juce::int64) sysconf(_SC_PAGESIZE);
 }
 
-// Plays a 220 Hz sine through the instance in 512-sample blocks at about the real-time pace, on a
-// thread of its own, as a host's audio thread would, while the test works the editor.
-class AudioThread
-{
-public:
-    explicit AudioThread(juce::AudioPluginInstance& instanceToPlay) : instance(instanceToPlay)
-    {
-        thread = std::thread([this] { run(); });
-    }
-
-    ~AudioThread()
-    {
-        running = false;
-        thread.join();
-    }
-
-    void setAmplitude(float amplitude) { level = amplitude; }
-    int blocksPlayed() const { return blocks.load(); }
-    bool allOutputFinite() const { return finite.load(); }
-
-private:
-    void run()
-    {
-        constexpr int blockSize = 512;
-        juce::AudioBuffer<float> buffer(2, blockSize);
-        juce::MidiBuffer midi;
-        double phase = 0.0;
-        while (running)
-        {
-            const float amplitude = level.load();
-            for (int i = 0; i < blockSize; ++i)
-            {
-                const auto sample = (float) (amplitude * std::sin(phase));
-                buffer.setSample(0, i, sample);
-                buffer.setSample(1, i, sample);
-                phase = std::fmod(phase + 2.0 * juce::MathConstants<double>::pi * 220.0 / 48000.0,
-                                  2.0 * juce::MathConstants<double>::pi);
-            }
-            instance.processBlock(buffer, midi);
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < blockSize; ++i)
-                    if (!std::isfinite(buffer.getSample(c, i)))
-                        finite = false;
-            ++blocks;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-
-    juce::AudioPluginInstance& instance;
-    std::atomic<bool> running{true};
-    std::atomic<float> level{0.0f};
-    std::atomic<int> blocks{0};
-    std::atomic<bool> finite{true};
-    std::thread thread;
-};
-
 class EditorWindowTest : public ::testing::TestWithParam<std::string>
 {
 protected:
@@ -162,7 +105,8 @@ protected:
     {
         ASSERT_TRUE(probe.isOpen()) << "no X display with the XTest extension";
         juce::String error;
-        onMessageThread([&] { instance = loadPlugin(builtBundles().at(GetParam()), 48000.0, 512, error); });
+        onMessageThread(
+            [&] { instance = loadPlugin(builtBundles().at(GetParam()), hostSampleRate, hostBlockSize, error); });
         ASSERT_NE(instance, nullptr) << error;
         if (!instance->hasEditor())
             GTEST_SKIP() << GetParam() << " has no editor";
@@ -194,6 +138,37 @@ protected:
     void close()
     {
         onMessageThread([&] { window.reset(); });
+    }
+
+    // Every parameter's value as the host sees it.
+    std::vector<float> parameterValues()
+    {
+        std::vector<float> values;
+        onMessageThread(
+            [&]
+            {
+                for (auto* parameter : instance->getParameters())
+                    values.push_back(parameter->getValue());
+            });
+        return values;
+    }
+
+    // With the info overlay open: switches tooltips on and closes the overlay.
+    void switchTooltipsOnAndCloseTheOverlay(juce::Rectangle<int> area)
+    {
+        probe.click(area.getPosition() + board::tooltipsButton);
+        waitMilliseconds(overlayDelay);
+        probe.click(area.getPosition() + board::closeButton);
+        waitMilliseconds(overlayDelay);
+    }
+
+    // Brings the pointer onto the input knob and rests it there until a tooltip would show.
+    void restOnTheInputKnob(juce::Rectangle<int> area)
+    {
+        probe.moveTo(area.getPosition() + board::inputKnob - juce::Point<int>(8, 8));
+        waitMilliseconds(100);
+        probe.moveTo(area.getPosition() + board::inputKnob);
+        waitMilliseconds(tooltipRest);
     }
 
     // Captures `area` every 50 ms until `wanted` holds for the picture or `timeout` ms have
@@ -247,19 +222,13 @@ TEST_P(EditorWindowTest, WindowShowsTheBoardTheInfoOverlayAndATooltip)
     EXPECT_NEAR(dimming, 1.0 - 0x50 / 255.0, 0.05);
 
     // Tooltips on, overlay closed: the board is back as it opened; a knob then shows its tooltip.
-    probe.click(at(board::tooltipsButton));
-    waitMilliseconds(overlayDelay);
-    probe.click(at(board::closeButton));
-    waitMilliseconds(overlayDelay);
+    switchTooltipsOnAndCloseTheOverlay(area);
     probe.moveTo(at(bareBoard[0].getCentre())); // nothing there has a tooltip
     const auto reopened = probe.captureWhenSteady(area, steadyTimeout);
     ASSERT_TRUE(reopened.isValid());
     EXPECT_GT(agreement(reopened, closed, reopened.getBounds(), {}, 0), 0.999);
 
-    probe.moveTo(at(board::inputKnob) - juce::Point<int>(8, 8));
-    waitMilliseconds(100);
-    probe.moveTo(at(board::inputKnob));
-    waitMilliseconds(tooltipRest);
+    restOnTheInputKnob(area);
     const auto tooltip = probe.captureWhenSteady(area, steadyTimeout);
     ASSERT_TRUE(tooltip.isValid());
     const int tooltipPixels = (int) std::lround((1.0 - agreement(tooltip, closed, tooltip.getBounds(), {}, 0))
@@ -334,6 +303,108 @@ TEST_P(EditorWindowTest, OpensAndClosesAHundredTimesWhileAudioPlaysWithMovingMet
 #endif
     EXPECT_GT(audio.blocksPlayed(), 100);
     EXPECT_TRUE(audio.allOutputFinite());
+}
+
+// The pixels where `a` and `b` differ at all, as one bounding rectangle (empty when none do).
+juce::Rectangle<int> changedArea(const juce::Image& a, const juce::Image& b)
+{
+    juce::Rectangle<int> changed;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                changed = changed.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1)
+                                            : changed.getUnion(juce::Rectangle<int>(x, y, 1, 1));
+    return changed;
+}
+
+// The pointer moved from the knob onto the knob's own tooltip box, still over the knob: the box
+// takes no mouse events, so the tooltip stays (it used to take the pointer and vanish for good).
+TEST_P(EditorWindowTest, TooltipStaysWhenThePointerMovesOntoItsBox)
+{
+    const auto area = open();
+    const auto closed = probe.captureWhenSteady(area, steadyTimeout);
+    ASSERT_TRUE(closed.isValid());
+    probe.click(area.getPosition() + board::infoButton);
+    waitMilliseconds(overlayDelay);
+    switchTooltipsOnAndCloseTheOverlay(area);
+    restOnTheInputKnob(area);
+    const auto shown = probe.captureWhenSteady(area, steadyTimeout);
+    ASSERT_TRUE(shown.isValid());
+    const auto box = changedArea(closed, shown);
+    ASSERT_GT(box.getWidth() * box.getHeight(), 500) << "no tooltip appeared";
+
+    const auto onBoxAndKnob = box.reduced(3).getIntersection(board::inputKnobArea);
+    ASSERT_FALSE(onBoxAndKnob.isEmpty()) << "the box " << box.toString() << " does not cover the knob";
+    probe.moveTo(area.getPosition() + onBoxAndKnob.getCentre());
+    waitMilliseconds(tooltipRest);
+    const auto after = probe.captureWhenSteady(area, steadyTimeout);
+    ASSERT_TRUE(after.isValid());
+    EXPECT_GT(agreement(after, shown, box, {}, 0), 0.99) << "the tooltip vanished under the pointer";
+}
+
+// Keys a person presses in the window press no button, wherever the last click landed: image
+// buttons take no keyboard focus, so Return and space change no parameter and nothing on screen.
+// While the info overlay is open it holds the focus, so Escape closes it, also after a click on
+// the dimmed area around it.
+TEST_P(EditorWindowTest, KeysPressNoButtonAndEscapeClosesTheOpenOverlay)
+{
+    struct KeyboardCase
+    {
+        const char* name;
+        std::vector<juce::Point<int>> clicks; // in turn, each given time to settle
+        bool overlayOpen;                     // what the clicks leave
+    };
+    const KeyboardCase cases[] = {
+        {"after a click on the input knob", {board::inputKnob}, false},
+        {"after a click on the pedal", {board::pedalBody}, false},
+        {"after the overlay closed", {board::infoButton, board::closeButton}, false},
+        {"with the overlay open", {board::infoButton}, true},
+        {"after a click on the dimmed area", {board::infoButton, board::dimmedArea}, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StandInBrowser browser; // a key that pressed a web link would show here
+        const auto area = open();
+        const auto closed = probe.captureWhenSteady(area, steadyTimeout);
+        ASSERT_TRUE(closed.isValid());
+        for (const auto& point : c.clicks)
+        {
+            probe.click(area.getPosition() + point);
+            waitMilliseconds(overlayDelay);
+        }
+        const auto values = parameterValues();
+        const auto before = probe.captureWhenSteady(area, steadyTimeout);
+        ASSERT_TRUE(before.isValid());
+
+        probe.pressKey(DisplayProbe::Key::returnKey);
+        probe.pressKey(DisplayProbe::Key::space);
+        waitMilliseconds(overlayDelay);
+        EXPECT_EQ(parameterValues(), values);
+        const auto after = probe.captureWhenSteady(area, steadyTimeout);
+        ASSERT_TRUE(after.isValid());
+        EXPECT_GT(agreement(after, before, after.getBounds(), {}, 0), 0.999) << "a key changed the window";
+        EXPECT_EQ(browser.launches().size(), 0) << "a key opened a web link";
+
+        if (c.overlayOpen)
+        {
+            probe.pressKey(DisplayProbe::Key::escape);
+            waitMilliseconds(overlayDelay);
+            const auto escaped = probe.captureWhenSteady(area, steadyTimeout);
+            ASSERT_TRUE(escaped.isValid());
+            EXPECT_GT(agreement(escaped, closed, escaped.getBounds(), {}, 0), 0.999) << "Escape left the overlay open";
+        }
+        close();
+    }
+
+    // The checks above see what the editor changes: a click on the bypass button flips "pbypass".
+    const auto area = open();
+    ASSERT_TRUE(probe.captureWhenSteady(area, steadyTimeout).isValid());
+    const auto values = parameterValues();
+    probe.click(area.getPosition() + board::bypassButton);
+    waitMilliseconds(overlayDelay);
+    EXPECT_NE(parameterValues(), values);
+    close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, EditorWindowTest, ::testing::ValuesIn(builtPlugins()),

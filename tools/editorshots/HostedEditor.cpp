@@ -1,6 +1,8 @@
 // Loading a bundle and showing its editor in a host window (see HostedEditor.h).
 #include "HostedEditor.h"
 
+#include <cmath>
+
 namespace editorhost
 {
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin(const juce::String& bundlePath, double sampleRate, int blockSize,
@@ -20,6 +22,53 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin(const juce::String& bundle
     instance->setPlayConfigDetails(2, 2, sampleRate, blockSize);
     instance->prepareToPlay(sampleRate, blockSize);
     return instance;
+}
+
+namespace
+{
+constexpr double sineFrequency = 220.0;
+} // namespace
+
+AudioThread::AudioThread(juce::AudioPluginInstance& instanceToPlay, float amplitude, double leadSeconds)
+        : instance(instanceToPlay), buffer(2, hostBlockSize), level(amplitude)
+{
+    const auto leadBlocks = (int) (leadSeconds * hostSampleRate / hostBlockSize);
+    for (int block = 0; block < leadBlocks; ++block)
+        playBlock();
+    thread = std::thread(
+        [this]
+        {
+            while (running)
+            {
+                playBlock();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+}
+
+AudioThread::~AudioThread()
+{
+    running = false;
+    thread.join();
+}
+
+void AudioThread::playBlock()
+{
+    const float amplitude = level.load();
+    const double step = 2.0 * juce::MathConstants<double>::pi * sineFrequency / hostSampleRate;
+    for (int i = 0; i < hostBlockSize; ++i)
+    {
+        const auto sample = (float) (amplitude * std::sin(phase));
+        buffer.setSample(0, i, sample);
+        buffer.setSample(1, i, sample);
+        phase = std::fmod(phase + step, 2.0 * juce::MathConstants<double>::pi);
+    }
+    instance.processBlock(buffer, midi);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < hostBlockSize; ++i)
+            if (!std::isfinite(buffer.getSample(c, i)))
+                finite = false;
+    ++blocks;
 }
 
 namespace
