@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the plug-ins and editor_shots in Release, then photographs each plug-in's window on a
-# virtual display into build/release/screenshots: <plug-in>-board.png (the board as it
-# opens), -info.png (the info overlay) and -tooltip.png (the input knob's tooltip). The boards are copied
+# virtual display into build/release/screenshots: <plug-in>-board.png (the board with audio
+# playing through the plug-in), -info.png (the info overlay) and -tooltip.png (the input knob's tooltip). The boards are copied
 # to docs/screenshots/<plug-in>.png, the pictures the README shows.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

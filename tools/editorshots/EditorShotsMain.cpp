@@ -1,17 +1,16 @@
 // editor_shots: opens each given plug-in bundle's editor in a host window on the X display and
-// saves what the display shows, as a user would see it: the board as it opens, the info overlay
-// after a click on the info button, and the input knob's tooltip after switching tooltips on and hovering.
+// saves what the display shows, as a user would see it: the board with audio playing through the
+// plug-in, the info overlay after a click on the info button, and the input knob's tooltip after
+// switching tooltips on and hovering.
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" editor_shots --out DIR [--colours N] [BUNDLE.vst3...]
+//   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" editor_shots --out DIR [BUNDLE.vst3...]
 //
 // Without bundles it takes every plug-in bundle the build made beside it.
-// Writes DIR/<plug-in>-board.png, -info.png and -tooltip.png as small palette PNGs of at most N
-// colours (default 128).
+// Writes DIR/<plug-in>-board.png, -info.png and -tooltip.png in full colour.
 #include "BuiltBundles.h"
 #include "DisplayProbe.h"
 #include "HostedEditor.h"
 #include "MessageLoop.h"
-#include "PalettePng.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -27,7 +26,24 @@ constexpr int settleMilliseconds = 400;
 constexpr int tooltipRestMilliseconds = 1500;
 constexpr int steadyTimeoutMilliseconds = 10000;
 
-int paletteColours = 128;
+// The board is taken while a sine plays through the plug-in: meters lit to about half their
+// length, and the phaser's speed lamp where its rate has settled (the audio first runs through it
+// at once for longer than the rate's slowest glide, then at the real-time pace for a second while
+// the window shows it).
+constexpr float boardAudioAmplitude = 0.6f;
+constexpr double boardAudioLeadSeconds = 40.0;
+constexpr int boardAudioMilliseconds = 1000;
+
+// Writes `picture` to `file` as a PNG in full colour, replacing the file; false when it cannot.
+bool writePng(const juce::Image& picture, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    if (!stream.openedOk() || !juce::PNGImageFormat().writeImageToStream(picture, stream))
+        return false;
+    stream.flush();
+    return stream.getStatus().wasOk();
+}
 
 bool save(const juce::Image& picture, const juce::File& file)
 {
@@ -36,7 +52,7 @@ bool save(const juce::Image& picture, const juce::File& file)
         std::fprintf(stderr, "No steady picture for %s\n", file.getFileName().toRawUTF8());
         return false;
     }
-    if (!writePalettePng(picture, file, paletteColours))
+    if (!writePng(picture, file))
     {
         std::fprintf(stderr, "Cannot write %s\n", file.getFullPathName().toRawUTF8());
         return false;
@@ -54,7 +70,7 @@ bool shootBundle(const juce::String& bundlePath, const juce::File& outputFolder)
     onMessageThread(
         [&]
         {
-            instance = loadPlugin(bundlePath, 48000.0, 512, error);
+            instance = loadPlugin(bundlePath, hostSampleRate, hostBlockSize, error);
             if (instance == nullptr)
                 return;
             window = std::make_unique<EditorWindow>(*instance, juce::Point<int>(40, 40));
@@ -95,8 +111,13 @@ bool shootBundle(const juce::String& bundlePath, const juce::File& outputFolder)
     const auto at = [&area](juce::Point<int> boardPoint) { return area.getPosition() + boardPoint; };
     if (ok)
     {
-        ok = save(probe.captureWhenSteady(area, steadyTimeoutMilliseconds),
-                  outputFolder.getChildFile(name + "-board.png"));
+        ok = probe.captureWhenSteady(area, steadyTimeoutMilliseconds).isValid();
+        {
+            AudioThread audio(*instance, boardAudioAmplitude, boardAudioLeadSeconds);
+            waitMilliseconds(boardAudioMilliseconds);
+            // Meters move with the signal, so the board is taken once it has drawn, not when steady.
+            ok = save(ok ? probe.capture(area) : juce::Image(), outputFolder.getChildFile(name + "-board.png")) && ok;
+        }
 
         probe.click(at(board::infoButton));
         waitMilliseconds(settleMilliseconds);
@@ -131,14 +152,12 @@ int main(int argc, char** argv)
         const juce::String argument(argv[i]);
         if (argument == "--out" && i + 1 < argc)
             outputFolder = juce::File::getCurrentWorkingDirectory().getChildFile(argv[++i]);
-        else if (argument == "--colours" && i + 1 < argc)
-            paletteColours = juce::jlimit(2, 256, juce::String(argv[++i]).getIntValue());
         else
             bundles.add(juce::File::getCurrentWorkingDirectory().getChildFile(argument).getFullPathName());
     }
     if (outputFolder == juce::File())
     {
-        std::fprintf(stderr, "usage: editor_shots --out DIR [--colours N] [BUNDLE.vst3...]\n");
+        std::fprintf(stderr, "usage: editor_shots --out DIR [BUNDLE.vst3...]\n");
         return 2;
     }
     if (bundles.isEmpty())
