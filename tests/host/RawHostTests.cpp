@@ -248,6 +248,9 @@ TEST_P(RawHostTest, AttachedViewLivesInTheWindowAndTheHostServesItsRunLoop)
         }
         EXPECT_EQ(plugin->frame().eventHandlerCount(), 0u) << "round " << round;
         EXPECT_EQ(plugin->frame().timerCount(), 0u) << "round " << round;
+        // Every reference the plug-in took to the frame (its run loop) is given back: the host's is
+        // the only one left.
+        EXPECT_EQ(plugin->frame().referenceCount(), 1u) << "round " << round;
     }
 }
 

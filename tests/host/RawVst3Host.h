@@ -21,7 +21,9 @@
 //   called from one thread at a time. A plug-in built with JUCE makes the thread that attaches its
 //   view its message thread (as in a DAW, whose GUI thread serves the run loop): attach the view
 //   and serve the run loop on the same thread, and serve it regularly while the view is attached,
-//   or the plug-in's messages wait.
+//   or the plug-in's messages wait. Views that are created but never attached leave the plug-in's
+//   own message thread in charge; JUCE hands messages back to that thread only when the module's
+//   last view is released, so between removed() and that release, messages wait too.
 //
 // Lifetimes: objects made with make<T>() are reference counted (IPtr); a plug-in may keep
 // references to them. An AudioBlock's parameter changes live as long as the block (a plug-in may
@@ -135,6 +137,9 @@ public:
     }
 
     Steinberg::uint32 PLUGIN_API addRef() override { return ++references; }
+
+    // The references held now, for tests that check that the plug-in gives back what it takes.
+    Steinberg::uint32 referenceCount() const { return references; }
 
     Steinberg::uint32 PLUGIN_API release() override
     {
