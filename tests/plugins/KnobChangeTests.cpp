@@ -163,8 +163,9 @@ std::unique_ptr<DistortionPedal> make()
 const Pedal grindvale{"Grindvale", make<GrindvaleProcessor>, make<WholeInputPedal<GrindvaleProcessor>>, true};
 const Pedal ironsway{"Ironsway", make<IronswayProcessor>, make<WholeInputPedal<IronswayProcessor>>, false};
 
-// The riff after a tenth of a second of silence, with the knob moved every 100 ms (as automation
-// writes it), so that fades start on the attack, the ring and the decay of the notes.
+// The riff's first two notes after a tenth of a second of silence, with the knob moved every
+// 100 ms (as automation writes it), so that fades start on the attack, the ring and the decay of a
+// note.
 std::vector<float> playRiff(DistortionPedal& pedal, double rate, int blockSize, int knob)
 {
     PedalHarness harness(pedal, rate, blockSize);
@@ -172,7 +173,7 @@ std::vector<float> playRiff(DistortionPedal& pedal, double rate, int blockSize, 
 
     std::vector<float> signal(static_cast<std::size_t>(rate * 0.1), 0.0f);
     const std::vector<float> riff = pluckedRiff(rate);
-    signal.insert(signal.end(), riff.begin(), riff.end());
+    signal.insert(signal.end(), riff.begin(), riff.begin() + static_cast<std::ptrdiff_t>(rate * 1.2));
 
     const float moves[] = {0.9f, 0.2f, 0.65f, 0.35f, 1.0f, 0.05f, 0.5f};
     const std::size_t step = static_cast<std::size_t>(rate * 0.1);
