@@ -86,6 +86,11 @@ void stereoPedal(benchmark::State& state)
     const float gain = static_cast<float>(state.range(0)) / 100.0f;
     float sliders[DistortionPedal::numKnobs] = {gain, 0.5f, 0.5f, 0.5f, 0.5f};
     bool buttons[DistortionPedal::numSwitches] = {state.range(1) != 0};
+    // Bass automated: a new value every 100 ms, so that the tone pairs fade back to back and each
+    // fade starts by bringing its new filter up to date.
+    const bool bassMoves = state.range(2) != 0;
+    const long blocksPerMove = static_cast<long>(sampleRate * 0.1) / blockSize;
+    long block = 0;
     Buffers buffers;
     std::unique_ptr<PedalProcessor> pedals[2] = {std::make_unique<Pedal>(), std::make_unique<Pedal>()};
     for (auto& pedal : pedals)
@@ -97,6 +102,8 @@ void stereoPedal(benchmark::State& state)
         // The copy of the next input block is part of the timing; it costs well under 1 %.
         for (int c = 0; c < 2; ++c)
             sources[c].fill(buffers.channel[c], blockSize);
+        if (bassMoves && block++ % blocksPerMove == 0)
+            sliders[DistortionPedal::bassKnob] = sliders[DistortionPedal::bassKnob] == 0.5f ? 0.8f : 0.5f;
         for (int c = 0; c < 2; ++c)
             pedals[c]->processAudio(buffers.channel[c], sampleRate, blockSize, true, buttons, sliders, buffers.scratch);
         benchmark::DoNotOptimize(buffers.channel[0][0]);
@@ -235,13 +242,18 @@ void stageBaseRate(benchmark::State& state)
 }
 } // namespace
 
-// Arguments: Gain in percent, CabSim.
+// Arguments: Gain in percent, CabSim, Bass automated.
 BENCHMARK_TEMPLATE(stereoPedal, GrindvaleProcessor)
-    ->Args({50, 0})
-    ->Args({100, 0})
-    ->Args({50, 1})
+    ->Args({50, 0, 0})
+    ->Args({100, 0, 0})
+    ->Args({50, 1, 0})
+    ->Args({50, 0, 1})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(stereoPedal, IronswayProcessor)->Args({50, 0})->Args({100, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(stereoPedal, IronswayProcessor)
+    ->Args({50, 0, 0})
+    ->Args({100, 0, 0})
+    ->Args({50, 0, 1})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(stageUpsample)->Unit(benchmark::kMicrosecond);
 BENCHMARK(stageWaveshaper)->Unit(benchmark::kMicrosecond);
 BENCHMARK(stageInterstage)->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,8 @@
 
 #include "ZKit.h"
 
+#include <algorithm>
+
 namespace stompvault
 {
 namespace
@@ -12,6 +14,72 @@ bool watchedKnobsChanged(WatchedKnobs knobs, const float* sliders, const float* 
         if (!(sliders[k] == currentSliders[k])) // a NaN counts as a change
             return true;
     return false;
+}
+
+constexpr int historyCapacity = PairInputHistory::capacity;
+
+void remember(PairInputHistory& history, const float* samples, int numSamples)
+{
+    if (numSamples >= historyCapacity)
+    {
+        ippsCopy_32f(samples + (numSamples - historyCapacity), history.samples.data(), historyCapacity);
+        history.next = 0;
+        history.count = historyCapacity;
+        return;
+    }
+    const int first = std::min(numSamples, historyCapacity - history.next);
+    ippsCopy_32f(samples, history.samples.data() + history.next, first);
+    ippsCopy_32f(samples + first, history.samples.data(), numSamples - first);
+    history.next = (history.next + numSamples) % historyCapacity;
+    history.count = std::min(history.count + numSamples, historyCapacity);
+}
+
+// Calls run(start, length) for the held samples from the oldest on, in runs that lie in one piece.
+template <typename Run>
+void forEachHeldRun(const PairInputHistory& history, Run&& run)
+{
+    int at = history.next - history.count;
+    if (at < 0)
+        at += historyCapacity;
+    const int first = std::min(history.count, historyCapacity - at);
+    run(history.samples.data() + at, first);
+    if (history.count > first)
+        run(history.samples.data(), history.count - first);
+}
+
+double meanOf(const float* samples, int numSamples)
+{
+    double sum = 0.0;
+    for (int i = 0; i < numSamples; ++i)
+        sum += samples[i];
+    return sum / numSamples;
+}
+
+// A freshly designed filter (at rest) takes nearly the history it would have, had it heard the
+// input all along: settled at the mean level of the input held, which stands for the steady part
+// of what it heard before (and leaves less to die away than the level of any one sample), then run
+// through that input. With no input held it settles at the mean level of the block it joins.
+void catchUp(ZIIRFilter& filter, const PairInputHistory& history, const float* block, int numSamples)
+{
+    if (history.count == 0)
+    {
+        filter.settle(meanOf(block, numSamples));
+        return;
+    }
+
+    double sum = 0.0;
+    forEachHeldRun(history, [&](const float* samples, int length) { sum += meanOf(samples, length) * length; });
+    filter.settle(sum / history.count);
+
+    // The output is not wanted: it goes through a small buffer, piece by piece.
+    constexpr int pieceLength = 256;
+    float discard[pieceLength];
+    forEachHeldRun(history,
+                   [&](const float* samples, int length)
+                   {
+                       for (int done = 0; done < length; done += pieceLength)
+                           filter.process(samples + done, discard, std::min(pieceLength, length - done));
+                   });
 }
 } // namespace
 
@@ -25,25 +93,27 @@ void crossfadeFilterPair(float* samples, int numSamples, FilterPair& pair, Cross
         return;
 
     ZIIRFilter& live = *pair[fade.activeIndex];
-
-    // Unchanged knobs: the live filter alone. A fade whose knob went back pauses here.
-    if (!watchedKnobsChanged(knobs, sliders, currentSliders))
-    {
-        live.processInPlace(samples, n);
-        return;
-    }
-
     const int idleIndex = fade.activeIndex == 0 ? 1 : 0;
     ZIIRFilter& idle = *pair[idleIndex];
+    const bool changed = watchedKnobsChanged(knobs, sliders, currentSliders);
 
     // A change during a fade waits for its end; the running fade goes on towards its own target.
-    if (!fade.fading)
+    if (changed && !fade.fading)
     {
         design(idle, sampleRate, sliders);
+        catchUp(idle, fade.history, samples, n);
         for (int k = knobs.first; k < knobs.first + knobs.count; ++k)
             pendingSliders[k] = sliders[k];
         fade.position = 0;
         fade.fading = true;
+    }
+    remember(fade.history, samples, n);
+
+    // Unchanged knobs: the live filter alone. A fade whose knob went back pauses here.
+    if (!changed)
+    {
+        live.processInPlace(samples, n);
+        return;
     }
 
     // Old path in scratch 1, filtered in place there: an inert live filter then passes the block
@@ -83,6 +153,8 @@ void resetFade(CrossfadeState& fade)
     fade.activeIndex = 0;
     fade.position = 0;
     fade.fading = false;
+    fade.history.next = 0;
+    fade.history.count = 0;
 }
 
 void cancelFade(CrossfadeState& fade)

@@ -1,7 +1,14 @@
 // Click-free redesign of a running filter. Loading taps clears a filter's history, so a filter that
 // a knob redesigns exists twice: one of the pair is live; on a knob change the other is designed
-// for the new value, runs from rest beside the live one, and the output moves from old to new with
-// a linear crossfade of crossfadeLength samples.
+// for the new value, runs beside the live one, and the output moves from old to new with a linear
+// crossfade of crossfadeLength samples.
+//
+// The newly designed filter does not start from rest: a pair's input carries a steady level (the
+// clipping stage's resting output ahead of the tone stack is about 1.2), and a filter started from
+// rest on it rings up from zero while it is faded in, a thump of -40 dBFS in silence. So the pair
+// keeps its recent input, and a new filter starts from the steady state of that input's mean level
+// and runs through it before its weight rises: it then joins in with nearly the history it would
+// have had, had it heard the whole input (exactly so in silence).
 #pragma once
 
 #include "ZIIRFilter.h"
@@ -10,11 +17,25 @@
 #include <memory>
 #include <type_traits>
 
+// The most recent input of a pair (base rate), in a ring: what a newly designed filter runs on
+// before it is faded in. Its length is the work a fade start may take: one pass of the new filter
+// over 4096 samples (about 20 us per pair and channel here, an eighth of a 32-sample block at
+// 192 kHz). That is 93 ms at 44.1 kHz and 21 ms at 192 kHz, against about 10 ms for the slowest mode
+// of the pairs' filters (the tone stack's at its extreme knob settings).
+struct PairInputHistory
+{
+    static constexpr int capacity = 4096;
+    std::array<float, capacity> samples{};
+    int next = 0;  // where the next sample goes (the oldest one, once the ring is full)
+    int count = 0; // samples held, up to capacity
+};
+
 struct CrossfadeState
 {
     int activeIndex = 0; // which filter of the pair is live
     int position = 0;    // samples of the running fade already produced
     bool fading = false;
+    PairInputHistory history; // the pair's recent input, for the start of the next fade
 };
 
 using FilterPair = std::array<std::unique_ptr<ZIIRFilter>, 2>;
@@ -75,14 +96,18 @@ namespace stompvault
 // Runs one block (base rate, in place) through a filter pair, starting, advancing, pausing or
 // finishing its fade. A watched knob that differs from currentSliders (exact comparison; NaN
 // differs) makes the block "changed"; a fade starts on the first changed block and advances only
-// on changed blocks; a change that arrives during a fade waits for the fade's end.
+// on changed blocks; a change that arrives during a fade waits for the fade's end. A fade start
+// designs the idle filter, settles it at the mean level of the pair's input held (of the block,
+// when none is) and runs it through that input. Every block's input joins the pair's history; the
+// output of a block without a change is that of the live filter alone.
 // scratch1..3 hold at least numSamples floats each.
 void crossfadeFilterPair(float* samples, int numSamples, FilterPair& pair, CrossfadeState& fade, WatchedKnobs knobs,
                          PairDesign design, double sampleRate, const float* sliders, float* currentSliders,
                          float* pendingSliders, int crossfadeLength, float crossfadeStep, float* scratch1,
                          float* scratch2, float* scratch3);
 
-// Back to rest: filter 0 live, no fade. Used when both filters of the pair were just designed alike.
+// Back to rest: filter 0 live, no fade, no input held. Used when both filters of the pair were just
+// designed alike (and start from rest).
 void resetFade(CrossfadeState& fade);
 
 // Abandons a running fade but keeps the live filter, which still holds the design for

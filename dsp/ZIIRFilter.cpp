@@ -89,6 +89,12 @@ void ZIIRFilter_IPP::getDelayLine(double* delayLine)
         ippsIIRGetDlyLine64f_32f(context->iirState, delayLine);
 }
 
+void ZIIRFilter_IPP::settle(double input)
+{
+    if (context->iirState != nullptr)
+        ippsIIRSetSteadyDlyLine64f_32f(context->iirState, input);
+}
+
 namespace stompvault
 {
 void makeIIRFilter(std::unique_ptr<ZIIRFilter>& slot, int orderOrSections, bool biquad)

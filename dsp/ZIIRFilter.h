@@ -19,6 +19,11 @@ public:
     virtual void processInPlace(float* samples, int numSamples) = 0;
     virtual void setDelayLine(const double* delayLine) = 0;
     virtual void getDelayLine(double* delayLine) = 0;
+    // Sets the history to the steady state that a constant input leaves, as if the filter had
+    // always heard `input`: fed that input it goes on without a start-up transient. A filter that
+    // is not loaded, a non-finite input or a filter with a pole at z = 1 (no steady state) leaves
+    // the history as it was.
+    virtual void settle(double input) = 0;
 };
 
 // A filter's geometry, its work buffer and the kit state inside it (null while inert); State is the
@@ -50,6 +55,7 @@ public:
     void processInPlace(float* samples, int numSamples) override;
     void setDelayLine(const double* delayLine) override;
     void getDelayLine(double* delayLine) override;
+    void settle(double input) override;
 
     // The geometry the filter was built with and its kit state (null while inert): read by the
     // filter series that run several filters in one pass, and by tests.

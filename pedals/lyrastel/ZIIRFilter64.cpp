@@ -70,3 +70,9 @@ void ZIIRFilter64_IPP::getDelayLine(double* delayLine)
     if (context->iirState != nullptr && delayLine != nullptr)
         ippsIIRGetDlyLine_64f(context->iirState, delayLine);
 }
+
+void ZIIRFilter64_IPP::settle(double input)
+{
+    if (context->iirState != nullptr)
+        ippsIIRSetSteadyDlyLine_64f(context->iirState, input);
+}

@@ -30,6 +30,7 @@ public:
     void processInPlace(float* samples, int numSamples) override;
     void setDelayLine(const double* delayLine) override;
     void getDelayLine(double* delayLine) override;
+    void settle(double input) override;
 
     bool isLoaded() const { return context->iirState != nullptr; }
 

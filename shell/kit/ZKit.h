@@ -82,6 +82,13 @@ IppStatus ippsIIR64f_32f(const Ipp32f* src, Ipp32f* dst, int n, IppsIIRState64f_
 IppStatus ippsIIR64f_32f_I(Ipp32f* srcDst, int n, IppsIIRState64f_32f* state);
 IppStatus ippsIIRGetDlyLine64f_32f(const IppsIIRState64f_32f* state, Ipp64f* delayLine);
 IppStatus ippsIIRSetDlyLine64f_32f(IppsIIRState64f_32f* state, const Ipp64f* delayLine);
+// Sets the delay line to the steady state that a constant input leaves: the history of a filter
+// that has heard `input` forever, so that the next samples carry on without a start-up transient
+// (its output for that input is at once input x the response at 0 Hz). A cascade settles section by
+// section. Refused, with the history left as it was: a null state (ippStsNullPtrErr), a non-finite
+// input (ippStsBadArgErr), and a section with a pole at z = 1, which has no steady state, or a
+// steady state beyond the double range (ippStsDivByZeroErr).
+IppStatus ippsIIRSetSteadyDlyLine64f_32f(IppsIIRState64f_32f* state, Ipp64f input);
 
 // ---- IIR: several float filters at once ---------------------------------------------------------
 // A series: one signal through numStates filters in the given order, each filter's float output the
@@ -122,3 +129,4 @@ IppStatus ippsIIR_64f(const Ipp64f* src, Ipp64f* dst, int n, IppsIIRState_64f* s
 IppStatus ippsIIR_64f_I(Ipp64f* srcDst, int n, IppsIIRState_64f* state);
 IppStatus ippsIIRGetDlyLine_64f(const IppsIIRState_64f* state, Ipp64f* delayLine);
 IppStatus ippsIIRSetDlyLine_64f(IppsIIRState_64f* state, const Ipp64f* delayLine);
+IppStatus ippsIIRSetSteadyDlyLine_64f(IppsIIRState_64f* state, Ipp64f input);

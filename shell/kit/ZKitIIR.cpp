@@ -415,6 +415,60 @@ IppStatus setDelay(IIRCore* core, const double* delayLine)
     return ippStsNoErr;
 }
 
+// One group of divided taps (b0..bN, a1..aN) at rest under a constant input x: y = x H(1), and
+// d_k = (b_k x - a_k y) + d_(k+1) from the last k down, which is the recursion with every value
+// standing still. Writes the N delays when `delay` is not null; returns y (NaN when H(1) is not
+// finite, i.e. a pole at z = 1 or an overflow).
+double steadyGroup(const double* b, const double* a, int order, double x, double* delay)
+{
+    double sumB = b[0], sumA = 1.0;
+    for (int k = 1; k <= order; ++k)
+    {
+        sumB += b[k];
+        sumA += a[k - 1];
+    }
+    if (sumA == 0.0)
+        return std::numeric_limits<double>::quiet_NaN();
+    const double y = x * (sumB / sumA);
+    double next = 0.0;
+    for (int k = order; k >= 1; --k)
+    {
+        next = (b[k] * x - a[k - 1] * y) + next;
+        if (delay != nullptr)
+            delay[k - 1] = next;
+    }
+    return std::isfinite(y) && std::isfinite(next) ? y : std::numeric_limits<double>::quiet_NaN();
+}
+
+// Walks the groups of the filter in signal order (the whole direct form, or each section), each
+// one's steady output the next one's input; writes the delays only when `write`. Returns the last
+// output, NaN when some group has no finite steady state.
+double steadyState(IIRCore& core, double x, bool write)
+{
+    const bool direct = core.layout == Layout::Direct;
+    const int groups = direct ? 1 : core.order;
+    const int order = direct ? core.order : 2;
+    for (int g = 0; g < groups && std::isfinite(x); ++g)
+    {
+        const double* t = core.taps + (2 * order + 1) * g; // b0..bN, a1..aN
+        x = steadyGroup(t, t + order + 1, order, x, write ? core.delay + order * g : nullptr);
+    }
+    return x;
+}
+
+IppStatus setSteadyDelay(IIRCore* core, double input)
+{
+    if (core == nullptr)
+        return ippStsNullPtrErr;
+    if (!std::isfinite(input))
+        return ippStsBadArgErr;
+    // Checked first, so that a refusal leaves the history as it was.
+    if (!std::isfinite(steadyState(*core, input, false)))
+        return ippStsDivByZeroErr;
+    steadyState(*core, input, true);
+    return ippStsNoErr;
+}
+
 template <typename State>
 IppStatus initState(State** state, const double* taps, int order, const double* delayLine, Ipp8u* buffer, Layout layout)
 {
@@ -480,6 +534,11 @@ IppStatus ippsIIRSetDlyLine64f_32f(IppsIIRState64f_32f* state, const Ipp64f* del
     return setDelay(state, delayLine);
 }
 
+IppStatus ippsIIRSetSteadyDlyLine64f_32f(IppsIIRState64f_32f* state, Ipp64f input)
+{
+    return setSteadyDelay(state, input);
+}
+
 // ---- double taps, double samples ------------------------------------------------------------------
 
 IppStatus ippsIIRGetStateSize_64f(int order, int* size)
@@ -522,4 +581,9 @@ IppStatus ippsIIRGetDlyLine_64f(const IppsIIRState_64f* state, Ipp64f* delayLine
 IppStatus ippsIIRSetDlyLine_64f(IppsIIRState_64f* state, const Ipp64f* delayLine)
 {
     return setDelay(state, delayLine);
+}
+
+IppStatus ippsIIRSetSteadyDlyLine_64f(IppsIIRState_64f* state, Ipp64f input)
+{
+    return setSteadyDelay(state, input);
 }

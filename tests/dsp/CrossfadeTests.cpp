@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -177,6 +179,108 @@ TEST_F(GainPair, NaNKnobCountsAsAChange)
     EXPECT_TRUE(fade.fading);
 }
 
+namespace
+{
+// A one-pole low-pass with unity gain at 0 Hz whose pole is knob 0: 0 passes the input unchanged,
+// 0.99 forgets its start over a few hundred samples. Started from rest on an input with a steady
+// level, it rings up from zero.
+void onePoleDesign(ZIIRFilter& filter, double, const float* sliders)
+{
+    const double pole = sliders[0];
+    const double taps[4] = {1.0 - pole, 0.0, 1.0, -pole};
+    filter.setCoefficients(taps);
+}
+
+// A pair of one-pole filters, filter 0 live and designed for knob value 0.
+struct OnePolePair
+{
+    explicit OnePolePair(int maxBlock) : s1(maxBlock), s2(maxBlock), s3(maxBlock)
+    {
+        makeIIRFilter(pair[0], 1, false);
+        makeIIRFilter(pair[1], 1, false);
+        onePoleDesign(*pair[0], 48000.0, current);
+    }
+
+    // One block with knob 0 at `knob`, for fades of `length` samples.
+    void run(float* samples, int n, float knob, int length = 8000)
+    {
+        knobs[0] = knob;
+        crossfadeFilterPair(samples, n, pair, fade, {0, 1}, onePoleDesign, 48000.0, knobs, current, pending, length,
+                            1.0f / static_cast<float>(length), s1.data, s2.data, s3.data);
+    }
+
+    FilterPair pair;
+    CrossfadeState fade;
+    float knobs[5] = {};
+    float current[5] = {};
+    float pending[5] = {};
+    KitBuffer s1, s2, s3;
+};
+
+// A steady level with a wobble and some noise on it, the kind of input a pair sees.
+std::vector<float> levelWithWobble(int n)
+{
+    std::vector<float> x(static_cast<std::size_t>(n));
+    std::uint32_t seed = 7;
+    for (std::size_t i = 0; i < x.size(); ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const double noise = static_cast<double>(seed >> 8) / static_cast<double>(1u << 24) - 0.5;
+        x[i] = static_cast<float>(1.2 + 0.3 * std::sin(0.013 * static_cast<double>(i)) + 0.1 * noise);
+    }
+    return x;
+}
+} // namespace
+
+// The new filter joins its fade as if it had heard the whole input: the output equals a fade
+// between two filters that both ran on everything, whatever the blocks and wherever the ring of
+// held input wraps (one sample at a time; across block edges; blocks longer than the ring).
+TEST(FadeStart, NewFilterJoinsWithTheHistoryOfTheWholeInput)
+{
+    struct Case
+    {
+        int blockLength;
+        int changeAt; // the first sample of the block that moves the knob
+    };
+    const Case cases[] = {{1, 9001}, {7, 9002}, {512, 9216}, {5000, 10000}};
+    const int length = 8000;
+    for (const Case& c : cases)
+    {
+        OnePolePair pair(c.blockLength);
+        const std::vector<float> x = levelWithWobble(c.changeAt + length + 1000);
+        std::vector<float> y = x;
+        for (int start = 0; start < static_cast<int>(y.size()); start += c.blockLength)
+            pair.run(y.data() + start, std::min(c.blockLength, static_cast<int>(y.size()) - start),
+                     start >= c.changeAt ? 0.99f : 0.0f, length);
+
+        // Both filters over the whole input: the old one passes it, the new one from rest (it has
+        // long forgotten that start by the change).
+        const double newTaps[4] = {1.0 - 0.99f, 0.0, 1.0, -static_cast<double>(0.99f)};
+        ReferenceFilter newFilter(newTaps, 1);
+        for (int k = 0; k < static_cast<int>(x.size()); ++k)
+        {
+            const double oldOut = x[static_cast<std::size_t>(k)];
+            const double newOut = newFilter.step(x[static_cast<std::size_t>(k)]);
+            const long into = k - c.changeAt;
+            const double expected = into < 0 ? oldOut : into < length ? mix(oldOut, newOut, into, length) : newOut;
+            ASSERT_NEAR(y[static_cast<std::size_t>(k)], expected, 4e-6) // float rounding near 1.5
+                << "block " << c.blockLength << ", sample " << k;
+        }
+    }
+}
+
+// With no input held yet (a fade in the very first block), the new filter starts at the steady
+// state of the block's level: a constant input passes the fade unchanged.
+TEST(FadeStart, WithNothingHeldTheNewFilterStartsAtTheBlocksLevel)
+{
+    OnePolePair pair(512);
+    std::vector<float> y(512, 1.2f);
+    pair.run(y.data(), 512, 0.99f);
+    ASSERT_TRUE(pair.fade.fading);
+    for (int k = 0; k < 512; ++k)
+        ASSERT_NEAR(y[static_cast<std::size_t>(k)], 1.2f, 1e-6) << k;
+}
+
 TEST(ToneFade, PendingValuesRecordEveryWatchedKnob)
 {
     FilterPair pair;
@@ -229,15 +333,29 @@ TEST(CrossfadeLength, PerSampleRate)
 
 TEST(CrossfadeRecord, CancelKeepsTheLiveFilterResetReturnsToTheFirst)
 {
-    CrossfadeState fade{1, 2048, true};
+    // A fade under way on filter 1, with some input held.
+    auto runningFade = [](int position)
+    {
+        CrossfadeState fade;
+        fade.activeIndex = 1;
+        fade.position = position;
+        fade.fading = true;
+        fade.history.next = 300;
+        fade.history.count = 300;
+        return fade;
+    };
+
+    CrossfadeState fade = runningFade(2048);
     cancelFade(fade);
     EXPECT_EQ(fade.activeIndex, 1);
     EXPECT_EQ(fade.position, 0);
     EXPECT_FALSE(fade.fading);
+    EXPECT_EQ(fade.history.count, 300); // the input heard stays: the filters go on
 
-    CrossfadeState other{1, 100, true};
+    CrossfadeState other = runningFade(100);
     resetFade(other);
     EXPECT_EQ(other.activeIndex, 0);
     EXPECT_EQ(other.position, 0);
     EXPECT_FALSE(other.fading);
+    EXPECT_EQ(other.history.count, 0); // both filters restart from rest: nothing held
 }

@@ -346,6 +346,7 @@ public:
     void processInPlace(float*, int) override {}
     void setDelayLine(const double*) override {}
     void getDelayLine(double*) override {}
+    void settle(double) override {}
 
     int count;
     int loads = 0;

@@ -384,6 +384,11 @@ public:
     void process(const float* src, float* dst, int n) override { inner->process(src, dst, n); }
     void processInPlace(float* samples, int n) override { inner->processInPlace(samples, n); }
     void getDelayLine(double* delayLine) override { inner->getDelayLine(delayLine); }
+    void settle(double input) override
+    {
+        ++restarts;
+        inner->settle(input);
+    }
 
 private:
     std::unique_ptr<ZIIRFilter> inner;

@@ -164,6 +164,7 @@ struct Kit<float>
     static IppStatus runInPlace(float* sd, int n, State* st) { return ippsIIR64f_32f_I(sd, n, st); }
     static IppStatus getDelay(const State* st, double* d) { return ippsIIRGetDlyLine64f_32f(st, d); }
     static IppStatus setDelay(State* st, const double* d) { return ippsIIRSetDlyLine64f_32f(st, d); }
+    static IppStatus settle(State* st, double x) { return ippsIIRSetSteadyDlyLine64f_32f(st, x); }
 };
 
 template <>
@@ -182,6 +183,7 @@ struct Kit<double>
     static IppStatus runInPlace(double* sd, int n, State* st) { return ippsIIR_64f_I(sd, n, st); }
     static IppStatus getDelay(const State* st, double* d) { return ippsIIRGetDlyLine_64f(st, d); }
     static IppStatus setDelay(State* st, const double* d) { return ippsIIRSetDlyLine_64f(st, d); }
+    static IppStatus settle(State* st, double x) { return ippsIIRSetSteadyDlyLine_64f(st, x); }
 };
 
 // A filter in its own work buffer, the way the filter objects use the kit.
@@ -527,6 +529,76 @@ TEST(KitIIR, OrderOneDelayLinePresetToTheInputLevel)
     const std::vector<double> out = f.run(std::vector<double>(400, v));
     EXPECT_DOUBLE_EQ(out[0], v * (1.0 + b0 / a0));
     EXPECT_NEAR(out.back(), v, 1e-6);
+}
+
+// A filter settled at v goes on as one that has heard v for a long time: fed v, it gives the
+// same output (and holds it), where one started from rest would ring up first.
+template <typename T>
+void checkSettledFilters()
+{
+    const T v = static_cast<T>(0.3);
+    for (const Shape& shape : kShapes)
+    {
+        SCOPED_TRACE(describe(shape));
+        const std::vector<double> taps = tapsFor(shape, 21u * shape.n + shape.biquad);
+        Filter<T> settled(shape.biquad, shape.n), longRun(shape.biquad, shape.n);
+        ASSERT_EQ(settled.load(taps), ippStsNoErr);
+        ASSERT_EQ(longRun.load(taps), ippStsNoErr);
+        ASSERT_EQ(Filter<T>::K::settle(settled.state(), v), ippStsNoErr);
+        longRun.run(std::vector<T>(20000, v)); // the slowest pole here dies away within a few hundred
+
+        const std::vector<T> got = settled.run(std::vector<T>(64, v));
+        const std::vector<T> want = longRun.run(std::vector<T>(64, v));
+        for (std::size_t i = 0; i < got.size(); ++i)
+            ASSERT_NEAR(got[i], want[i], 1e-6 * std::fabs(static_cast<double>(want[i])) + 1e-12) << "sample " << i;
+        const std::vector<double> a = settled.delay(), b = longRun.delay();
+        for (std::size_t k = 0; k < a.size(); ++k)
+            EXPECT_NEAR(a[k], b[k], 1e-9 * (std::fabs(b[k]) + 1.0)) << "delay " << k;
+    }
+}
+
+TEST(KitIIR, SettledFilterGoesOnAsAfterALongSteadyInput)
+{
+    checkSettledFilters<float>();
+    checkSettledFilters<double>();
+}
+
+TEST(KitIIR, SettleRefusesWhatHasNoSteadyStateAndKeepsTheHistory)
+{
+    struct Case
+    {
+        const char* what;
+        Shape shape;
+        std::vector<double> taps;
+        double input;
+        IppStatus status;
+    };
+    const std::vector<double> lowPass = directTaps(2, 1.0, 5);
+    const Case cases[] = {
+        {"an integrator (pole at z = 1)", {false, 1}, {1.0, 0.0, 1.0, -1.0}, 0.5, ippStsDivByZeroErr},
+        // The first section has a steady state; the second, a double pole at z = 1, has none: the
+        // first must not be written either.
+        {"a cascade whose second section has a pole at z = 1",
+         {true, 2},
+         {0.3, 0.5, 0.3, 1.0, -1.2, 0.5, 1.0, 0.0, 0.0, 1.0, -2.0, 1.0},
+         0.5,
+         ippStsDivByZeroErr},
+        {"a NaN input", {false, 2}, lowPass, kNaN, ippStsBadArgErr},
+        {"an infinite input", {false, 2}, lowPass, -kInf, ippStsBadArgErr},
+        {"an input whose steady state overflows", {false, 2}, lowPass, 1e308, ippStsDivByZeroErr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Filter<float> f(c.shape.biquad, c.shape.n);
+        ASSERT_EQ(f.load(c.taps), ippStsNoErr);
+        f.run(noise<float>(40, 3));
+        const std::vector<double> history = f.delay();
+        EXPECT_EQ(Kit<float>::settle(f.state(), c.input), c.status);
+        EXPECT_TRUE(bitIdentical(f.delay(), history));
+    }
+    EXPECT_EQ(Kit<float>::settle(nullptr, 0.5), ippStsNullPtrErr);
+    EXPECT_EQ(Kit<double>::settle(nullptr, 0.5), ippStsNullPtrErr);
 }
 
 TEST(KitIIR, NullHistoryIsACleanStart)

@@ -1,5 +1,5 @@
 // Guitar-like test material: a plucked string (Karplus-Strong) with a fixed noise seed, so every run
-// renders the same samples.
+// renders the same samples, and a riff of such notes.
 #pragma once
 
 #include <cmath>
@@ -23,6 +23,18 @@ inline std::vector<float> pluckedString(double sampleRate, int numSamples, float
         const size_t next = (k + 1) % (size_t) period;
         out[(size_t) i] = line[k];
         line[k] = 0.498f * (line[k] + line[next]);
+    }
+    return out;
+}
+
+// A short riff of five plucked notes (E2, A2, D3, G3, A2), each 0.6 s long at the given amplitude.
+inline std::vector<float> pluckedRiff(double sampleRate, float amplitude = 0.5f)
+{
+    std::vector<float> out;
+    for (double frequency : {82.41, 110.0, 146.83, 196.0, 110.0})
+    {
+        const auto note = pluckedString(sampleRate, (int) (sampleRate * 0.6), amplitude, frequency);
+        out.insert(out.end(), note.begin(), note.end());
     }
     return out;
 }

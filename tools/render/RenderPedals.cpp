@@ -1,8 +1,11 @@
 // render_pedals <output folder>: plays a short plucked-string riff through each distortion pedal at a
 // few settings and writes, per setting, the output as a WAV file and a PNG with the waveform and the
-// spectrum of input and output. Then plays the riff three times through the phaser at its SLOW and
-// FAST presets and writes each output as a WAV file and a spectrogram PNG, in which the sweeping
-// notches show as dark bands (clearest in the lower panel, the output relative to the input).
+// spectrum of input and output. Then plays a second of silence and the riff through each distortion
+// pedal with Bass automated (a new value every 100 ms) and writes the output and a PNG of its level
+// in dBFS, where any click of the tone stack's crossfades shows in the silent second (whose peak it
+// prints). Last it plays the riff three times through the phaser at its SLOW and FAST presets and
+// writes each output as a WAV file and a spectrogram PNG, in which the sweeping notches show as
+// dark bands (clearest in the lower panel, the output relative to the input).
 #include "GrindvaleConfiguration.h"
 #include "IronswayConfiguration.h"
 #include "LyrastelConfiguration.h"
@@ -35,20 +38,24 @@ struct Setting
 
 std::vector<float> riff()
 {
-    std::vector<float> out;
-    for (double frequency : {82.41, 110.0, 146.83, 196.0, 110.0})
-    {
-        const auto note = pluckedString(sampleRate, (int) (sampleRate * 0.6), 0.5f, frequency);
-        out.insert(out.end(), note.begin(), note.end());
-    }
+    std::vector<float> out = pluckedRiff(sampleRate);
     out.resize(out.size() / blockSize * blockSize);
     return out;
 }
 
+// A knob that the host moves while playing: from the start, every `interval` seconds the next of
+// `values` (cycled).
+struct Automation
+{
+    int knob;
+    double interval;
+    std::vector<float> values;
+};
+
 // The processor at the given knob values (from pslider0 on) and, when the plug-in has one, the
-// switch; both channels get the input, channel 0 is returned.
+// switch, with one knob automated if asked; both channels get the input, channel 0 is returned.
 std::vector<float> render(const PluginConfiguration& configuration, const std::vector<float>& knobs, const bool* cabSim,
-                          const std::vector<float>& input)
+                          const std::vector<float>& input, const Automation* automation = nullptr)
 {
     ZelvoksAudioProcessor processor(configuration);
     for (size_t k = 0; k < knobs.size(); ++k)
@@ -63,6 +70,13 @@ std::vector<float> render(const PluginConfiguration& configuration, const std::v
     juce::MidiBuffer midi;
     for (size_t start = 0; start < input.size(); start += blockSize)
     {
+        if (automation != nullptr)
+        {
+            // The value in force at the block's start, as a host sends it before the block.
+            const auto step = (size_t) ((double) start / (automation->interval * sampleRate));
+            processor.parameters.getParameter("pslider" + juce::String(automation->knob))
+                ->setValueNotifyingHost(automation->values[step % automation->values.size()]);
+        }
         for (int c = 0; c < 2; ++c)
             block.copyFrom(c, 0, input.data() + start, blockSize);
         processor.processBlock(block, midi);
@@ -72,10 +86,10 @@ std::vector<float> render(const PluginConfiguration& configuration, const std::v
 }
 
 std::vector<float> render(const PluginConfiguration& configuration, const Setting& setting,
-                          const std::vector<float>& input)
+                          const std::vector<float>& input, const Automation* automation = nullptr)
 {
     return render(configuration, {setting.gain, setting.bass, setting.middle, setting.treble, setting.level},
-                  &setting.cabSim, input);
+                  &setting.cabSim, input, automation);
 }
 
 void writeWav(const juce::File& file, const std::vector<float>& samples)
@@ -132,6 +146,22 @@ void writePng(const juce::File& file, const juce::Image& image)
     file.deleteFile();
     juce::FileOutputStream stream(file);
     juce::PNGImageFormat().writeImageToStream(image, stream);
+}
+
+// A line through `count` points, pointAt(i) giving point i.
+template <typename PointAt>
+void drawCurve(juce::Graphics& g, int count, PointAt pointAt, juce::Colour colour, float thickness)
+{
+    juce::Path path;
+    for (int i = 0; i < count; ++i)
+    {
+        if (i == 0)
+            path.startNewSubPath(pointAt(i));
+        else
+            path.lineTo(pointAt(i));
+    }
+    g.setColour(colour);
+    g.strokePath(path, juce::PathStrokeType(thickness));
 }
 
 void plot(const juce::File& file, const juce::String& title, const std::vector<float>& input,
@@ -197,23 +227,76 @@ void plot(const juce::File& file, const juce::String& title, const std::vector<f
     auto drawSpectrum = [&](const std::vector<float>& x, juce::Colour colour)
     {
         const auto db = spectrum(x, frequencies);
-        juce::Path path;
-        for (size_t i = 0; i < db.size(); ++i)
-        {
-            const auto point = juce::Point<float>(xOf(frequencies[i]), yOf(juce::jlimit(-100.0, 10.0, db[i])));
-            if (i == 0)
-                path.startNewSubPath(point);
-            else
-                path.lineTo(point);
-        }
-        g.setColour(colour);
-        g.strokePath(path, juce::PathStrokeType(1.5f));
+        drawCurve(
+            g, (int) db.size(),
+            [&](int i) {
+                return juce::Point<float>(xOf(frequencies[(size_t) i]),
+                                          yOf(juce::jlimit(-100.0, 10.0, db[(size_t) i])));
+            },
+            colour, 1.5f);
     };
     drawSpectrum(input, juce::Colours::grey);
     drawSpectrum(output, juce::Colour(0xffffa040));
 
     writePng(file, image);
 }
+
+double dBFS(double v)
+{
+    return 20.0 * std::log10(std::max(v, 1e-12));
+}
+
+double peakOf(const std::vector<float>& x, size_t from, size_t to)
+{
+    double peak = 0.0;
+    for (size_t i = from; i < to; ++i)
+        peak = std::max(peak, (double) std::abs(x[i]));
+    return peak;
+}
+
+// Input (grey) and output (orange) as their level in dBFS over time, -200 to 0 dBFS: the peak of
+// each column's samples, so that a click far below the music shows as well as the music.
+void plotLevels(const juce::File& file, const juce::String& title, const std::vector<float>& input,
+                const std::vector<float>& output)
+{
+    const int width = 1200, height = 520;
+    juce::Image image = titledCanvas(width, height, title);
+    juce::Graphics g(image);
+    const juce::Rectangle<float> area{70.0f, 40.0f, 1110.0f, 440.0f};
+    auto yOf = [&](double db)
+    { return area.getY() + area.getHeight() * (float) (-juce::jlimit(-200.0, 0.0, db) / 200.0); };
+
+    g.setFont(13.0f);
+    for (double db = 0.0; db >= -200.0; db -= 40.0)
+    {
+        g.setColour(juce::Colour(0xff303840));
+        g.drawHorizontalLine((int) yOf(db), area.getX(), area.getRight());
+        g.setColour(juce::Colours::grey);
+        g.drawText(juce::String((int) db) + " dBFS", 2, (int) yOf(db) - 8, 64, 16, juce::Justification::centredRight);
+    }
+    const double seconds = (double) output.size() / sampleRate;
+    for (int s = 0; s <= (int) seconds; ++s)
+        g.drawText(juce::String(s) + " s", (int) (area.getX() + area.getWidth() * (float) (s / seconds)) - 20,
+                   (int) area.getBottom() + 4, 40, 16, juce::Justification::centred);
+
+    auto drawLevel = [&](const std::vector<float>& x, juce::Colour colour)
+    {
+        const int columns = (int) area.getWidth();
+        drawCurve(
+            g, columns,
+            [&](int column)
+            {
+                const size_t from = x.size() * (size_t) column / (size_t) columns;
+                const size_t to = x.size() * (size_t) (column + 1) / (size_t) columns;
+                return juce::Point<float>(area.getX() + (float) column, yOf(dBFS(peakOf(x, from, to))));
+            },
+            colour, 1.2f);
+    };
+    drawLevel(input, juce::Colours::grey);
+    drawLevel(output, juce::Colour(0xffffa040));
+    writePng(file, image);
+}
+
 // In-place radix-2 FFT; the size is a power of two.
 void fft(std::vector<std::complex<double>>& a)
 {
@@ -345,6 +428,26 @@ int main(int argc, char** argv)
             plot(folder.getChildFile(name + ".png"), name + " (grey: input, orange: output)", input, output);
             std::printf("%s\n", name.toRawUTF8());
         }
+
+    // Bass automated over a silent second and the riff: every change starts a tone-stack fade (or,
+    // during one, waits for its end).
+    const size_t quietLength = (size_t) sampleRate / blockSize * blockSize; // whole blocks, as the riff
+    std::vector<float> quietFirst(quietLength, 0.0f);
+    quietFirst.insert(quietFirst.end(), input.begin(), input.end());
+    const Automation bassMoves{
+        1, 0.1, {0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.3f, 0.4f}};
+    for (const auto* configuration : {&grindvale, &ironsway})
+    {
+        const auto output = render(*configuration, settings[0], quietFirst, &bassMoves);
+        const auto name = juce::String(configuration->productName) + "-bass-automation";
+        writeWav(folder.getChildFile(name + ".wav"), output);
+        const double quietPeak = peakOf(output, 0, quietLength);
+        plotLevels(folder.getChildFile(name + ".png"),
+                   name + ": Bass moved every 100 ms (grey: input, orange: output); peak in the silent second "
+                       + juce::String(dBFS(quietPeak), 1) + " dBFS",
+                   quietFirst, output);
+        std::printf("%s: peak in the silent second %.1f dBFS\n", name.toRawUTF8(), dBFS(quietPeak));
+    }
 
     // The phaser sweeps slowly: three times the riff, so that the SLOW preset shows most of a cycle.
     std::vector<float> longRiff;
