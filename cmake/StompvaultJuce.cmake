@@ -7,6 +7,8 @@
 # libstompvault_juce.a. Code compiled against JUCE's headers then sees exactly the configuration
 # the archive was compiled with (the definitions below, NDEBUG in every build type but Debug), so
 # both agree on every class layout; the sanitizers work with an uninstrumented library.
+include(${CMAKE_CURRENT_LIST_DIR}/JucePatches.cmake)
+
 set(STOMPVAULT_JUCE_LIBRARY "" CACHE FILEPATH
     "Prebuilt libstompvault_juce.a of a Release build of this tree to link instead of compiling JUCE")
 
@@ -65,6 +67,8 @@ set(_stompvault_juce_public
 
 if(NOT STOMPVAULT_JUCE_LIBRARY)
     add_library(stompvault_juce STATIC)
+    # JUCE's own modules with the project's mends (cmake/JucePatches.cmake).
+    stompvault_use_patched_juce_modules(stompvault_juce)
 
     target_link_libraries(stompvault_juce
         PRIVATE ${_stompvault_juce_modules}

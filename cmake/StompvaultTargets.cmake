@@ -1,8 +1,6 @@
 # The three kinds of target the project is made of, one helper each. Every list is explicit: a
 # source or library that is missing or misspelt stops the configure step.
 
-include(${CMAKE_CURRENT_LIST_DIR}/JucePatches.cmake)
-
 # A pedal library: plain C++ signal code on the kit (no JUCE), optimised for speed. Used for the
 # kit itself, the filter object, the shared distortion parts and each pedal's own circuit.
 #   stompvault_add_pedal_library(<name> SOURCES <files...> [LIBRARIES <targets...>])
