@@ -159,7 +159,7 @@ void DistortionPedal::processAudio(float* samples, double sampleRate, int numSam
                          factor, false);
     }
 
-    ippsThreshold_GTAbs_32f_I(samples, n, pedalInputLimit);
+    ippsThreshold_GTAbs_32f_I(samples, n, pedalInputHeadroom);
     processFrontEnd(samples, n);
 
     crossfadeFilterPair(

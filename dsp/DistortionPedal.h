@@ -47,8 +47,8 @@ public:
     void prepareAudio(double sampleRate, int blockSize, bool highQuality, const bool* buttons, const float* sliders,
                       float** scratch) override;
 
-    // In place. numSamples may not exceed the block size the scratch buffers were sized for:
-    // scratch[1..3] hold at least 12 x numSamples floats.
+    // In place, the input held first at pedalInputHeadroom. numSamples may not exceed the block size
+    // the scratch buffers were sized for: scratch[1..3] hold at least 12 x numSamples floats.
     void processAudio(float* samples, double sampleRate, int numSamples, bool highQuality, const bool* buttons,
                       const float* sliders, float** scratch) override;
 

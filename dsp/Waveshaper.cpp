@@ -17,4 +17,9 @@ void waveshaperStage(float* samples, int numSamples, float a1, float a2, float a
         return;
     ippsExpRatio_32f_I(samples, numSamples, a1, a2, a3, a4, a5, a6, waveshaperExponentLimit);
 }
+
+void holdAtStageFloor(float* samples, int numSamples, float floor)
+{
+    ippsThreshold_LT_32f_I(samples, numSamples, floor);
+}
 } // namespace stompvault

@@ -2,13 +2,16 @@
 // everything an operation needs comes in as arguments, so a pedal holds no pointer to its shell.
 #pragma once
 
-// The largest sample magnitude a pedal is given. The shell holds finite host input at it (a NaN or
-// infinity becomes silence); the distortion pedals apply it again to what reaches them, since the
-// linear stages ahead of their first clipper have a gain of a few hundred and a float that
-// overflowed there would turn every later filter's recursion into NaN for good. At most 1.5 x 8/3
-// = 4 times this passes the shell's two level stages when a pedal is bypassed, far below the float
-// maximum. Below this level nothing changes.
+// The largest sample magnitude the shell passes on. It holds finite host input at it (a NaN or
+// infinity becomes silence), so that at most 1.5 x 8/3 = 4 times this leaves the shell's two level
+// stages when a pedal is bypassed, far below the float maximum. Below this level nothing changes.
 inline constexpr float pedalInputLimit = 1.0e30f;
+
+// The largest sample magnitude a pedal's input stage passes, about +24 dBFS: every pedal holds what
+// reaches it at this level, as a pedal's input clips at its supply. Without it a single damaged
+// sample charges the input filters' histories (the coupling high-pass drains over seconds from
+// 1e30) and keeps driving the circuit long after it has passed. Below this level nothing changes.
+inline constexpr float pedalInputHeadroom = 16.0f;
 
 class PedalProcessor
 {

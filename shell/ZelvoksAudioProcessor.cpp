@@ -288,9 +288,10 @@ void ZelvoksAudioProcessor::freeBuffers()
     allocatedBlockSize = 0;
 }
 
-// Sizes are computed so that they cannot overflow; a size beyond what one allocation can give, or
-// an allocation that fails, leaves that buffer null, and the block road then skips the pedals.
-void ZelvoksAudioProcessor::allocateBuffers(int numSamples)
+// Sizes are computed so that they cannot overflow. The new buffers are all had before the old ones
+// are given up: when one cannot be had (a size beyond what one allocation can give, or a failed
+// allocation), the buffers and the size they were made for stay as they were, and the call says so.
+bool ZelvoksAudioProcessor::allocateBuffers(int numSamples)
 {
     auto floatsFor = [numSamples](int factor)
     {
@@ -298,27 +299,32 @@ void ZelvoksAudioProcessor::allocateBuffers(int numSamples)
         return count > std::numeric_limits<int>::max() ? 0 : static_cast<int>(count);
     };
 
-    for (int i = 0; i < maxScratchBuffers; ++i)
+    float* fresh[maxScratchBuffers] = {};
+    float* freshRamp = ippsMalloc_32f(floatsFor(4));
+    bool complete = freshRamp != nullptr;
+    for (int i = 0; i < configuration.numScratchBuffers && complete; ++i)
     {
-        ippsFree(scratchBuffers[i]);
-        scratchBuffers[i] = i < configuration.numScratchBuffers
-            ? ippsMalloc_32f(floatsFor(configuration.scratchSizeFactors[i]))
-            : nullptr;
+        const int floats = floatsFor(configuration.scratchSizeFactors[i]);
+        fresh[i] = ippsMalloc_32f(floats);
+        complete = fresh[i] != nullptr;
         // A pedal may fall back on what a buffer last held (the phaser's control signal when its
         // modulator cannot run a block): fresh buffers hold silence, never leftover memory.
-        if (scratchBuffers[i] != nullptr)
-            ippsZero_32f(scratchBuffers[i], floatsFor(configuration.scratchSizeFactors[i]));
+        if (complete)
+            ippsZero_32f(fresh[i], floats);
     }
-    ippsFree(gainRamp);
-    gainRamp = ippsMalloc_32f(floatsFor(4));
-    allocatedBlockSize = numSamples;
-}
 
-bool ZelvoksAudioProcessor::buffersReady() const
-{
-    for (int i = 0; i < configuration.numScratchBuffers; ++i)
-        if (scratchBuffers[i] == nullptr)
-            return false;
+    if (!complete)
+    {
+        for (float* buffer : fresh)
+            ippsFree(buffer);
+        ippsFree(freshRamp);
+        return false;
+    }
+
+    freeBuffers();
+    std::copy(std::begin(fresh), std::end(fresh), std::begin(scratchBuffers));
+    gainRamp = freshRamp;
+    allocatedBlockSize = numSamples;
     return true;
 }
 
@@ -332,10 +338,15 @@ void ZelvoksAudioProcessor::prepareToPlay(double sampleRate, int maximumExpected
         buttons[j] = buttonValues[(size_t) j].load(std::memory_order_relaxed);
 
     const int maxBlock = juce::jmax(1, maximumExpectedSamplesPerBlock);
-    allocateBuffers(maxBlock);
-
     pedalsPrepared.store(false, std::memory_order_relaxed);
-    if (!(std::isfinite(sampleRate) && sampleRate > 0.0) || !buffersReady())
+    allocationRefused = !allocateBuffers(maxBlock);
+    if (allocationRefused)
+    {
+        // Buffers of another size are of no use to pedals that cannot be prepared.
+        freeBuffers();
+        return;
+    }
+    if (!(std::isfinite(sampleRate) && sampleRate > 0.0))
         return;
 
     const int ins = juce::jmin(2, getTotalNumInputChannels());
@@ -353,22 +364,24 @@ void ZelvoksAudioProcessor::prepareToPlay(double sampleRate, int maximumExpected
 void ZelvoksAudioProcessor::releaseResources()
 {
     freeBuffers();
+    allocationRefused = false;
 }
 
 // A changed level ramps over the block from the old gain, one step short of the new one; without a
-// ramp buffer (its allocation failed) the new gain applies at once.
+// ramp buffer (null: none could be had for this block) the new gain applies at once.
 void ZelvoksAudioProcessor::applyLevel(juce::AudioBuffer<float>& buffer, int numChannels, int n, float current,
-                                       float target, float factor, std::array<std::atomic<float>, 2>& peaks)
+                                       float target, float factor, float* rampBuffer,
+                                       std::array<std::atomic<float>, 2>& peaks)
 {
-    const bool ramp = !(current == target) && gainRamp != nullptr;
+    const bool ramp = !(current == target) && rampBuffer != nullptr;
     if (ramp)
-        ippsVectorRamp_32f(gainRamp, n, current * factor, ((target - current) * factor) / static_cast<float>(n));
+        ippsVectorRamp_32f(rampBuffer, n, current * factor, ((target - current) * factor) / static_cast<float>(n));
 
     for (int c = 0; c < numChannels; ++c)
     {
         float* samples = buffer.getWritePointer(c);
         if (ramp)
-            ippsMul_32f_I(gainRamp, samples, n);
+            ippsMul_32f_I(rampBuffer, samples, n);
         else
             ippsMulC_32f_I(target * factor, samples, n);
 
@@ -391,8 +404,11 @@ void ZelvoksAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
     if (n <= 0)
         return;
 
-    if (n > allocatedBlockSize)
-        allocateBuffers(n);
+    // After a refused allocation the audio thread tries no more until the next prepare or release:
+    // blocks that fit the buffers it has run as usual, longer ones pass with the levels only.
+    if (n > allocatedBlockSize && !allocationRefused)
+        allocationRefused = !allocateBuffers(n);
+    const bool buffersFit = n <= allocatedBlockSize;
 
     for (int c = totalIns; c < outs; ++c)
         buffer.clear(c, 0, n);
@@ -413,7 +429,8 @@ void ZelvoksAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
     const bool quality = highQuality;
     const bool isBypassed = bypassed.load(std::memory_order_relaxed);
 
-    const bool canRunPedals = pedalsPrepared.load(std::memory_order_relaxed) && buffersReady();
+    const bool canRunPedals = pedalsPrepared.load(std::memory_order_relaxed) && buffersFit;
+    float* rampBuffer = buffersFit ? gainRamp : nullptr;
     const double sampleRate = getSampleRate();
 
     if (modulator != nullptr && canRunPedals)
@@ -422,7 +439,7 @@ void ZelvoksAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
     for (int c = 0; c < ins; ++c)
         sanitiseInput(buffer.getWritePointer(c), n);
 
-    applyLevel(buffer, ins, n, inCurrent, inT, inputLevelFactor, inputPeak);
+    applyLevel(buffer, ins, n, inCurrent, inT, inputLevelFactor, rampBuffer, inputPeak);
 
     if (!isBypassed && canRunPedals)
     {
@@ -439,7 +456,7 @@ void ZelvoksAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
         }
     }
 
-    applyLevel(buffer, ins, n, outCurrent, outT, outputLevelFactor, outputPeak);
+    applyLevel(buffer, ins, n, outCurrent, outT, outputLevelFactor, rampBuffer, outputPeak);
 
     inputGainCurrent.store(inT, std::memory_order_relaxed);
     outputGainCurrent.store(outT, std::memory_order_relaxed);

@@ -100,11 +100,11 @@ public:
     std::array<std::atomic<float>, 2> outputPeak{};
 
 private:
-    void allocateBuffers(int numSamples);
+    // Buffers for blocks of numSamples; false (the buffers as they were) when they cannot be had.
+    bool allocateBuffers(int numSamples);
     void freeBuffers();
-    bool buffersReady() const;
     void applyLevel(juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float current, float target,
-                    float factor, std::array<std::atomic<float>, 2>& peaks);
+                    float factor, float* rampBuffer, std::array<std::atomic<float>, 2>& peaks);
     float sanitisedValue(const juce::String& parameterID, float value) const;
     int getNumPedalSliders() const;
     int getNumPedalButtons() const;
@@ -120,7 +120,11 @@ public:
 
 private:
     float* gainRamp = nullptr;
+    // The block size the buffers were made for (0: none); used by the prepare, release and process
+    // calls, which the host never overlaps.
     int allocatedBlockSize = 0;
+    // An allocation failed since the last prepare or release: blocks do not try again.
+    bool allocationRefused = false;
     std::vector<std::unique_ptr<PedalProcessor>> pedals;
     std::unique_ptr<PedalProcessor> modulator;
 

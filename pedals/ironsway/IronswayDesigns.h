@@ -61,17 +61,29 @@ FourthOrderTaps interstageFilterBTaps(double rate);
 
 // Coefficients of one stage's curve y = (a1 exp(a2 x) + a3) / (exp(a4 x) + a5) + a6 (the
 // exponents clipped, see waveshaperStage). All three fall as x rises; none passes through 0.
+// floor: the lowest the stage's output goes (see holdAtStageFloor).
 struct ClippingCurve
 {
     float a1, a2, a3, a4, a5, a6;
+    float floor;
 };
 
+// With input up to +24 dBFS (11.89 at the pedal) the first two stages go down to about -145 and
+// -53 at most (square waves at full Gain); their floors only keep the next stage's input in range.
+// The third drives the output: sines and plucked strings of +24 dBFS take it down to about -8.6 at
+// any knob setting and sample rate, while square waves that loud at Gain above about 0.75 take it
+// to -90 and the output past +34 dBFS, the start of the same runaway that a louder input drives to
+// 1e30. Its floor, -12, keeps the first and stops the second.
+
 // Rests at about 1.29 (input 0), slope about -0.73.
-inline constexpr ClippingCurve clippingStage1{-1.111962f, 0.00278f, 0.4036025f, -2.232519f, 0.4750355f, 1.765962f};
+inline constexpr ClippingCurve clippingStage1{-1.111962f, 0.00278f,  0.4036025f, -2.232519f,
+                                              0.4750355f, 1.765962f, -256.0f};
 // Rests at about 0.41 (input 0), slope about -0.29.
-inline constexpr ClippingCurve clippingStage2{-5.053084f, 0.059869f, 4.941823f, -1.552073f, 0.4507014f, 0.489068f};
+inline constexpr ClippingCurve clippingStage2{-5.053084f, 0.059869f, 4.941823f, -1.552073f,
+                                              0.4507014f, 0.489068f, -256.0f};
 // Works about its bias: rests at about 1.20 (input 0.066), slope about -0.79.
-inline constexpr ClippingCurve clippingStage3{-1.21313f, 0.003673f, 0.4040485f, -2.314048f, 0.5739445f, 1.761059f};
+inline constexpr ClippingCurve clippingStage3{-1.21313f,  0.003673f, 0.4040485f, -2.314048f,
+                                              0.5739445f, 1.761059f, -12.0f};
 // Added ahead of the third stage. Networks A and B pass no DC, so this is the only operating point
 // the third stage sees.
 inline constexpr float clippingStage3Bias = 0.066f;

@@ -15,6 +15,7 @@ namespace
 void clip(const ironsway::ClippingCurve& curve, float* samples, int numSamples)
 {
     waveshaperStage(samples, numSamples, curve.a1, curve.a2, curve.a3, curve.a4, curve.a5, curve.a6);
+    holdAtStageFloor(samples, numSamples, curve.floor);
 }
 
 template <std::size_t Size>

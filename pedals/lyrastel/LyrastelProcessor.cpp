@@ -96,6 +96,7 @@ void LyrastelProcessor::processAudio(float* samples, double sampleRate, int numS
     if (numSamples < 1 || samples == nullptr || !usableRate(sampleRate))
         return;
 
+    ippsThreshold_GTAbs_32f_I(samples, numSamples, pedalInputHeadroom);
     ippsCopy_32f(samples, scratch[dryBuffer], numSamples);
     computeGateFunctions(numSamples, scratch);
     // One channel in both lanes of the stage loop.
@@ -122,7 +123,10 @@ bool LyrastelProcessor::processChannels(PedalProcessor* const* channelPedals, fl
 
     float* dry[2] = {scratch[dryBuffer], scratch[dryBuffer] + numSamples};
     for (int c = 0; c < 2; ++c)
+    {
+        ippsThreshold_GTAbs_32f_I(channels[c], numSamples, pedalInputHeadroom);
         ippsCopy_32f(channels[c], dry[c], numSamples);
+    }
     computeGateFunctions(numSamples, scratch);
     lyrastel::runStages(left->stages, right->stages, channels[0], channels[1], scratch[gateBuffer], scratch[gBuffer],
                         scratch[hBuffer], numSamples, sampleRate);

@@ -7,7 +7,7 @@
 // buffers 2 and 3 (the gate functions) and 4 (the dry input), each of at least numSamples floats;
 // prepareAudio runs its warm-up on buffer 0 (blockSize floats). processChannels runs two channels'
 // pedals in one call (it declines one channel) and needs 2 x numSamples floats in buffer 4. Samples are processed
-// in place; any finite input gives finite output and finite stage state.
+// in place, held first at pedalInputHeadroom; any finite input gives finite output and finite stage state.
 #pragma once
 
 #include "LyrastelPedal.h"

@@ -133,6 +133,14 @@ ZKIT_CLONES void thresholdKernel(float* srcDst, int n, float level)
     }
 }
 
+ZKIT_CLONES void floorKernel(float* srcDst, int n, float level)
+{
+    // level > x ? level : x, the form of the processor's maximum instruction with the level first:
+    // a comparison with NaN is false, so a NaN element stays NaN.
+    for (int i = 0; i < n; ++i)
+        srcDst[i] = level > srcDst[i] ? level : srcDst[i];
+}
+
 ZKIT_CLONES void rampKernel(float* dst, int n, float offset, float slope)
 {
     for (int i = 0; i < n; ++i)
@@ -420,6 +428,14 @@ IppStatus ippsThreshold_GTAbs_32f_I(Ipp32f* srcDst, int n, Ipp32f level)
     if (!(level >= 0.0f))
         return ippStsBadArgErr;
     thresholdKernel(srcDst, n, level);
+    return ippStsNoErr;
+}
+
+IppStatus ippsThreshold_LT_32f_I(Ipp32f* srcDst, int n, Ipp32f level)
+{
+    if (const IppStatus status = checkVectorArguments(n, srcDst); status != ippStsNoErr)
+        return status;
+    floorKernel(srcDst, n, level);
     return ippStsNoErr;
 }
 

@@ -48,6 +48,7 @@ IppStatus ippsDiv_32f(const Ipp32f* src1, const Ipp32f* src2, Ipp32f* dst, int n
 IppStatus ippsAddProduct_32f(const Ipp32f* src1, const Ipp32f* src2, Ipp32f* srcDst, int n); // += src1*src2
 IppStatus ippsExp_32f_I(Ipp32f* srcDst, int n);
 IppStatus ippsThreshold_GTAbs_32f_I(Ipp32f* srcDst, int n, Ipp32f level);      // |x| > level -> level, sign kept
+IppStatus ippsThreshold_LT_32f_I(Ipp32f* srcDst, int n, Ipp32f level);         // x < level -> level; NaN stays
 IppStatus ippsVectorRamp_32f(Ipp32f* dst, int n, Ipp32f offset, Ipp32f slope); // offset + slope * i
 IppStatus ippsMaxAbs_32f(const Ipp32f* src, int n, Ipp32f* max);
 

@@ -8,6 +8,7 @@
 #include "GrindvaleDesigns.h"
 #include "GrindvaleProcessor.h"
 #include "PedalHarness.h"
+#include "TestSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -131,4 +132,50 @@ TEST(GrindvaleProcessor, MatchesAPerSampleModelOfTheCircuit)
         // coefficient is orders of magnitude more.
         EXPECT_LT(worst, 2e-6 * peak) << c.rate << ": worst difference " << worst << " at peak " << peak;
     }
+}
+
+// Input up to +24 dBFS (11.89 at the pedal, at the plug-in's default input level) never reaches the
+// input headroom or a stage's floor: at full Gain, with tones, a plucked string and a square wave
+// (which drives the second stage lowest) that loud, the pedal still follows the plain model of the
+// circuit, which has neither.
+TEST(GrindvaleProcessor, InputUpTo24DbfsMeetsNoHeadroomAndNoFloor)
+{
+    const float loud = 11.89f;
+    const int n = 256;
+    for (double rate : {48000.0, 96000.0})
+        for (float gain : {0.75f, 1.0f})
+            for (int kind = 0; kind < 4; ++kind)
+            {
+                SCOPED_TRACE(testing::Message() << rate << " Hz, Gain " << gain << ", signal " << kind);
+                const float knobs[5] = {gain, 0.5f, 0.5f, 0.5f, 1.0f};
+                PedalScratch scratch(n);
+                bool buttons[1] = {false};
+                GrindvaleProcessor pedal;
+                pedal.prepareAudio(rate, n, true, buttons, knobs, scratch.pointers);
+                ReferencePedal reference(rate, pedal.getOversamplingFactor(rate, true), knobs);
+                for (int i = 0; i < static_cast<int>(rate * 0.5 / n) * n; ++i)
+                    reference.step(0.0f, false);
+
+                std::vector<float> x = kind == 2 ? pluckedString(rate, 24 * n, loud)
+                                                 : sine(24 * n,
+                                                        kind == 0       ? 500.0
+                                                            : kind == 1 ? 1000.0
+                                                                        : 100.0,
+                                                        rate, loud);
+                if (kind == 3)
+                    for (float& v : x)
+                        v = std::copysign(loud, v);
+                const std::vector<float> input = x;
+                for (int b = 0; b < 24; ++b)
+                    pedal.processAudio(x.data() + b * n, rate, n, true, buttons, knobs, scratch.pointers);
+
+                double worst = 0.0, peak = 0.0;
+                for (int i = 0; i < 24 * n; ++i)
+                {
+                    const float expected = reference.step(input[i], false);
+                    worst = std::max(worst, std::fabs(double(x[i]) - expected));
+                    peak = std::max(peak, std::fabs(double(expected)));
+                }
+                EXPECT_LT(worst, 2e-6 * peak) << "worst difference " << worst << " at peak " << peak;
+            }
 }

@@ -8,6 +8,7 @@
 #include "DspTestSupport.h"
 #include "IronswayDesigns.h"
 #include "PedalHarness.h"
+#include "TestSignal.h"
 #include "Waveshaper.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,43 @@ INSTANTIATE_TEST_SUITE_P(Rates, IronswayChain,
                          ::testing::Values(ChainCase{48000.0, 12, true}, ChainCase{44100.0, 12, false},
                                            ChainCase{96000.0, 6, false}, ChainCase{192000.0, 3, true},
                                            ChainCase{384000.0, 1, false}));
+
+// Input up to +24 dBFS (11.89 at the pedal, at the plug-in's default input level) never reaches the
+// input headroom or a stage's floor: at high Gain, with tones about the third stage's most
+// sensitive range and a plucked string that loud, the pedal still follows the reference, which has
+// neither. (Square waves that loud at such Gain reach the third stage's floor by design.)
+TEST(IronswayLoudInput, UpTo24DbfsMeetsNoHeadroomAndNoFloor)
+{
+    const float loud = 11.89f;
+    const int blockSize = 512;
+    for (double rate : {48000.0, 96000.0})
+        for (float gain : {0.85f, 1.0f})
+            for (double frequency : {500.0, 700.0, 1000.0, 0.0})
+            {
+                SCOPED_TRACE(testing::Message() << rate << " Hz, Gain " << gain << ", tone " << frequency);
+                IronswayProcessor pedal;
+                PedalHarness harness(pedal, rate, blockSize);
+                harness.knobs[0] = gain;
+                harness.knobs[4] = 1.0f;
+                harness.prepare();
+                ReferenceIronsway reference(rate, pedal.getOversamplingFactor(rate, true), harness.knobs, false);
+                for (int i = 0; i < static_cast<int>(rate * 0.5 / blockSize) * blockSize; ++i)
+                    reference(0.0f);
+
+                std::vector<float> signal = frequency > 0.0 ? dsptest::sine(12 * blockSize, frequency, rate, loud)
+                                                            : pluckedString(rate, 12 * blockSize, loud);
+                std::vector<float> expected(signal.size());
+                for (std::size_t i = 0; i < signal.size(); ++i)
+                    expected[i] = reference(signal[i]);
+                harness.run(signal);
+
+                const float peak = maxAbs(expected);
+                double worst = 0.0;
+                for (std::size_t i = 0; i < signal.size(); ++i)
+                    worst = std::max(worst, std::fabs(static_cast<double>(signal[i]) - expected[i]));
+                EXPECT_LT(worst, 1e-5 * peak) << "worst difference " << worst << " at peak " << peak;
+            }
+}
 
 // ---- rest behaviour -----------------------------------------------------------------------------
 

@@ -122,6 +122,8 @@ std::vector<ElementwiseCase> elementwiseCases()
         {"Exp", [](const float*, const float*, float* o, int n) { return ippsExp_32f_I(o, n); }, nullptr},
         {"Threshold", [](const float*, const float*, float* o, int n) { return ippsThreshold_GTAbs_32f_I(o, n, 0.5f); },
          [](float, float, float p) { return std::fabs(p) > 0.5f ? std::copysign(0.5f, p) : p; }},
+        {"Threshold_LT", [](const float*, const float*, float* o, int n) { return ippsThreshold_LT_32f_I(o, n, 2.5f); },
+         [](float, float, float p) { return p < 2.5f ? 2.5f : p; }},
         {"Ramp", [](const float*, const float*, float* o, int n) { return ippsVectorRamp_32f(o, n, 0.3f, -0.07f); },
          nullptr},
     };
@@ -230,6 +232,16 @@ TEST(KitVector, ThresholdLimitsMagnitudeAndKeepsSign)
         EXPECT_EQ(std::signbit(v[i]), std::signbit(cases[i].in)) << cases[i].in;
     }
     EXPECT_TRUE(std::isnan(v.back()));
+}
+
+TEST(KitVector, ThresholdLTRaisesWhatLiesBelowTheLevelAndPassesNaN)
+{
+    const float in[] = {-1e30f, -kInf, -16.5f, -16.0f, -15.5f, 0.0f, 3.0f, kInf, kNaN};
+    const float out[] = {-16.0f, -16.0f, -16.0f, -16.0f, -15.5f, 0.0f, 3.0f, kInf, kNaN};
+    std::vector<float> v(std::begin(in), std::end(in));
+    ASSERT_EQ(ippsThreshold_LT_32f_I(v.data(), static_cast<int>(v.size()), -16.0f), ippStsNoErr);
+    for (std::size_t i = 0; i < v.size(); ++i)
+        EXPECT_TRUE(sameBits(v[i], out[i])) << in[i];
 }
 
 TEST(KitVector, ThresholdRefusesANegativeLevel)

@@ -369,6 +369,93 @@ TEST_F(ShellTest, BuffersThatCannotBeHadSkipThePedalsButKeepTheLevels)
     EXPECT_FLOAT_EQ(processor->inputPeak[0].load(), 1.5f);
 }
 
+namespace
+{
+// Scratch buffer 1 takes so many floats per sample that the 8 samples prepared below are had, but
+// no allocation can give a block of 4096 (2^32 floats).
+constexpr int hugeScratchFactor = 1 << 20;
+
+const PluginConfiguration& hugeScratchDistortionConfiguration()
+{
+    static const PluginConfiguration configuration{
+        "TestHugeScratch",
+        "Test - Huge Scratch",
+        5,
+        {"Gain", "Bass", "Middle", "Treble", "Level"},
+        "CabSim",
+        4,
+        {4, hugeScratchFactor, 48, 48, 0},
+        [] {
+            return std::unique_ptr<PedalProcessor>(new RecordingPedal(5, 1, {4, hugeScratchFactor, 48, 48}));
+        },
+        nullptr,
+        nullptr};
+    return configuration;
+}
+
+const PluginConfiguration& hugeScratchPhaserConfiguration()
+{
+    static const PluginConfiguration configuration{
+        "TestHugeScratchPhaser",
+        "Test - Huge Scratch Phaser",
+        4,
+        {"Speed", "Bias", "Depth", "Ramp", nullptr},
+        "Reserve",
+        5,
+        {4, hugeScratchFactor, 4, 4, 4},
+        [] {
+            return std::unique_ptr<PedalProcessor>(new RecordingPedal(4, 0, {4, 0, 4, 4, 4}));
+        },
+        [] {
+            return std::unique_ptr<PedalProcessor>(new RecordingPedal(0, 0, {4, 4, 4, 4, 4}));
+        },
+        nullptr};
+    return configuration;
+}
+} // namespace
+
+// A block longer than the buffers, for which no buffers can be had, passes with the levels only
+// (the new input level at once: the ramp buffer is too short for it); the buffers made at the
+// prepare call stay, and the next blocks that fit them run the pedals (and the modulator) again.
+TEST_F(ShellTest, BlockWhoseBuffersCannotBeHadLeavesThePreparedBuffersInUse)
+{
+    for (const PluginConfiguration* configuration :
+         {&hugeScratchDistortionConfiguration(), &hugeScratchPhaserConfiguration()})
+    {
+        SCOPED_TRACE(configuration->productName);
+        build(*configuration);
+        const bool hasModulator = configuration->createModulator != nullptr;
+        auto* modulator = hasModulator ? RecordingPedal::all().at(0) : nullptr;
+        prepare(48000.0, 8);
+        auto first = constantBuffer(2, 8, 0.5f);
+        process(*processor, first);
+        ASSERT_EQ(pedal(0).processes.size(), 1u);
+        const auto prepared = pedal(0).processes[0].scratch;
+
+        setParameter(*processor, "inlevel", 1.0f);
+        auto tooLong = constantBuffer(2, 4096, 0.5f);
+        process(*processor, tooLong);
+        EXPECT_EQ(pedal(0).processes.size(), 1u);
+        EXPECT_FLOAT_EQ(tooLong.getSample(1, 0), 0.5f * 1.5f * (4.0f / 3.0f));
+        EXPECT_FLOAT_EQ(tooLong.getSample(1, 4095), 0.5f * 1.5f * (4.0f / 3.0f));
+
+        for (int n : {8, 3, 8})
+        {
+            auto fits = constantBuffer(2, n, 0.5f);
+            process(*processor, fits);
+        }
+        ASSERT_EQ(pedal(0).processes.size(), 4u);
+        EXPECT_EQ(pedal(1).processes.size(), 4u);
+        for (const auto& call : pedal(0).processes)
+            EXPECT_EQ(call.scratch, prepared);
+        if (modulator != nullptr)
+        {
+            EXPECT_EQ(modulator->modulatorCalls.size(), 4u);
+        }
+        processor.reset();
+    }
+}
+
 TEST_F(ShellTest, HugeFiniteInputLeavesFiniteOnEveryPath)
 {
     build(distortionTestConfiguration());
