@@ -9,6 +9,7 @@ set(STOMPVAULT_JUCE_CLIENT_PATCHES
     ${CMAKE_CURRENT_LIST_DIR}/patches/vst3-client-parameter-values.patch
     ${CMAKE_CURRENT_LIST_DIR}/patches/vst3-client-block-size.patch
     ${CMAKE_CURRENT_LIST_DIR}/patches/linux-message-thread-idle.patch
+    ${CMAKE_CURRENT_LIST_DIR}/patches/vst3-client-run-loop-reference.patch
     ${CMAKE_CURRENT_LIST_DIR}/patches/vst3-client-state-stream.patch
     ${CMAKE_CURRENT_LIST_DIR}/patches/vst3-client-audio-setup.patch
     ${CMAKE_CURRENT_LIST_DIR}/patches/vst3-client-parameter-text.patch

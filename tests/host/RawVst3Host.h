@@ -21,7 +21,9 @@
 //   called from one thread at a time. A plug-in built with JUCE makes the thread that attaches its
 //   view its message thread (as in a DAW, whose GUI thread serves the run loop): attach the view
 //   and serve the run loop on the same thread, and serve it regularly while the view is attached,
-//   or the plug-in's messages wait.
+//   or the plug-in's messages wait. Views that are created but never attached leave the plug-in's
+//   own message thread in charge; JUCE hands messages back to that thread only when the module's
+//   last view is released, so between removed() and that release, messages wait too.
 //
 // Lifetimes: objects made with make<T>() are reference counted (IPtr); a plug-in may keep
 // references to them. An AudioBlock's parameter changes live as long as the block (a plug-in may
@@ -136,6 +138,9 @@ public:
     }
 
     Steinberg::uint32 PLUGIN_API addRef() override { return ++references; }
+
+    // The references held now, for tests that check that the plug-in gives back what it takes.
+    Steinberg::uint32 referenceCount() const { return references; }
 
     Steinberg::uint32 PLUGIN_API release() override
     {
@@ -365,11 +370,9 @@ public:
     // Serves the run loop on the calling thread for `duration` (at least one pass, also for 0).
     void serveRunLoop(std::chrono::milliseconds duration);
 
-    // How many descriptors and timers are registered now, and how many handler and timer calls
-    // serveRunLoop has made so far.
+    // How many descriptors and timers are registered now.
     std::size_t eventHandlerCount() const;
     std::size_t timerCount() const;
-    std::uint64_t servedCalls() const { return calls; }
 
     Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* newSize) override;
 
@@ -406,7 +409,6 @@ private:
     std::vector<Descriptor> descriptors;
     std::vector<Timer> timers;
     EditorWindow* attachedWindow = nullptr;
-    std::atomic<std::uint64_t> calls{0};
 };
 
 // The host's IHostApplication: a name, and no objects to create (the component and the controller
@@ -525,6 +527,10 @@ public:
     Steinberg::ViewRect size() const;
     // How many windows the plug-in has put into this one (direct children).
     int childWindowCount() const;
+    // What the window shows now, the plug-in's windows inside it included, as 0xRRGGBB pixels row
+    // by row (size().getWidth() * size().getHeight() of them); empty when the display cannot give
+    // the picture (the window is not viewable, or the display is not true colour).
+    std::vector<std::uint32_t> pixels() const;
 
 private:
     friend class PlugFrame;
