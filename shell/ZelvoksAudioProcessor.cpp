@@ -1,5 +1,6 @@
 #include "ZelvoksAudioProcessor.h"
 
+#include "NumberText.h"
 #include "ZKit.h"
 #include "ZelvoksStateScreen.h"
 
@@ -69,19 +70,23 @@ std::unique_ptr<juce::XmlElement> xmlFromStateChunk(const void* data, int sizeIn
 // The number a stored value's text holds, if it is nothing but a finite number.
 std::optional<double> finiteNumber(const juce::var& stored)
 {
-    const auto text = stored.toString().trim();
-    auto p = text.getCharPointer();
-    const auto start = p;
-    const double number = juce::CharacterFunctions::readDoubleValue(p);
-    if (p == start || !p.isEmpty() || !std::isfinite(number))
-        return std::nullopt;
-    return number;
+    return stompvault::finiteNumberFromText(stored.toString().toStdString());
 }
 
 std::unique_ptr<juce::RangedAudioParameter> makeLevelParameter(const juce::String& id, const juce::String& name)
 {
-    return std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{id, parameterVersionHint}, name,
-                                                       juce::NormalisableRange<float>(0.0f, 1.0f, 0.0f, 1.0f), 0.5f);
+    const juce::NormalisableRange<float> range(0.0f, 1.0f, 0.0f, 1.0f);
+    // A host's text names a value only if it is a finite number, which is held to the range;
+    // any other text gives NaN, which the VST3 client refuses.
+    auto valueFromText = [range](const juce::String& text)
+    {
+        const auto number = finiteNumber(text);
+        return number ? static_cast<float>(juce::jlimit((double) range.start, (double) range.end, *number))
+                      : std::numeric_limits<float>::quiet_NaN();
+    };
+    return std::make_unique<juce::AudioParameterFloat>(
+        juce::ParameterID{id, parameterVersionHint}, name, range, 0.5f,
+        juce::AudioParameterFloatAttributes().withValueFromStringFunction(valueFromText));
 }
 
 std::unique_ptr<juce::RangedAudioParameter> makeSwitchParameter(const juce::String& id, const juce::String& name)
@@ -497,7 +502,8 @@ juce::ValueTree ZelvoksAudioProcessor::soundParameterTree(const juce::ValueTree&
                 value = value >= 0.5 ? 1.0 : 0.0;
             // The stored text stays when it is a plain number already in range (what the plug-ins
             // write); anything else is written afresh.
-            const bool keepText = number && value == *number && stored.toString().containsOnly("0123456789.eE-");
+            const bool keepText =
+                number && value == *number && stompvault::isPlainNumberText(stored.toString().toStdString());
             soundEntry.setProperty(parameterValueProperty, keepText ? stored : juce::var(value), nullptr);
         }
         sound.appendChild(soundEntry, nullptr);

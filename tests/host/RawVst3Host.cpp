@@ -174,6 +174,28 @@ tresult PLUGIN_API MemoryStream::tell(int64* pos)
     return kResultOk;
 }
 
+tresult PLUGIN_API SizedMemoryStream::queryInterface(const TUID iid, void** object)
+{
+    if (object != nullptr && FUnknownPrivate::iidEqual(iid, InterfaceId<ISizeableStream>::get()))
+    {
+        *object = static_cast<ISizeableStream*>(this);
+        addRef();
+        return kResultOk;
+    }
+    return MemoryStream::queryInterface(iid, object);
+}
+
+tresult PLUGIN_API SizedMemoryStream::getStreamSize(int64& size)
+{
+    size = (int64) bytes().size();
+    return kResultOk;
+}
+
+tresult PLUGIN_API SizedMemoryStream::setStreamSize(int64)
+{
+    return kNotImplemented;
+}
+
 //==================================================================================================
 std::vector<ComponentHandler::Edit> ComponentHandler::edits() const
 {

@@ -80,6 +80,7 @@ struct InterfaceId;
 
 STOMPVAULT_RAWHOST_IID(Steinberg, FUnknown)
 STOMPVAULT_RAWHOST_IID(Steinberg, IBStream)
+STOMPVAULT_RAWHOST_IID(Steinberg, ISizeableStream)
 STOMPVAULT_RAWHOST_IID(Steinberg, IPluginFactory)
 STOMPVAULT_RAWHOST_IID(Steinberg, IPluginFactory2)
 STOMPVAULT_RAWHOST_IID(Steinberg, IPluginFactory3)
@@ -203,6 +204,22 @@ public:
 private:
     Bytes data;
     std::int64_t cursor = 0;
+};
+
+// A MemoryStream that also tells its size through ISizeableStream, as the SDK's own memory stream
+// (which many hosts hand to plug-ins) does; a plug-in may then take the size first and read the
+// bytes in one go. setStreamSize is not supported. A test may derive from it to misbehave.
+class SizedMemoryStream : public MemoryStream, public Steinberg::ISizeableStream
+{
+public:
+    using MemoryStream::MemoryStream;
+
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** object) override;
+    Steinberg::uint32 PLUGIN_API addRef() override { return MemoryStream::addRef(); }
+    Steinberg::uint32 PLUGIN_API release() override { return MemoryStream::release(); }
+
+    Steinberg::tresult PLUGIN_API getStreamSize(Steinberg::int64& size) override;
+    Steinberg::tresult PLUGIN_API setStreamSize(Steinberg::int64 size) override;
 };
 
 // One parameter's value, as a host passes it to the processor.
@@ -423,6 +440,7 @@ public:
     Plugin(const Plugin&) = delete;
     Plugin& operator=(const Plugin&) = delete;
 
+    Steinberg::IPluginFactory* pluginFactory() const { return factory.get(); }
     Steinberg::Vst::IComponent* component() const { return componentObject.get(); }
     Steinberg::Vst::IAudioProcessor* processor() const { return processorObject.get(); }
     Steinberg::Vst::IEditController* controller() const { return controllerObject.get(); }

@@ -143,6 +143,7 @@ public:
             {"deep nesting", &ChunkFactory::deepNesting},
             {"invalid UTF-8", &ChunkFactory::invalidUtf8},
             {"odd values", &ChunkFactory::oddValues},
+            {"number texts", &ChunkFactory::numberTexts},
             {"foreign headers", &ChunkFactory::foreignHeaders},
         };
         const auto& generator = generators[pick(generators.size())];
@@ -380,6 +381,63 @@ private:
         return chunk;
     }
 
+    std::string digits(size_t count)
+    {
+        std::string text;
+        for (size_t i = 0; i < count; ++i)
+            text += static_cast<char>('0' + pick(10));
+        return text;
+    }
+
+    // Value texts that look like numbers, or nearly: exponents far beyond a double's and an int's,
+    // many digits, hex floats, infinities and NaNs, a leading '+', white space inside and around.
+    std::string numberText()
+    {
+        static const char* exponents[] = {
+            "4218616489", "2147483648", "2147483647", "4294967296", "99999999999999999999",
+            "308",        "309",        "324",        "325",        "400"};
+        static const char* words[] = {"inf", "-inf", "+inf", "infinity", "nan", "-nan", "NaN", "nan(1)", "INF"};
+        const std::string mantissa = (chance(50) ? "0." : digits(1 + pick(3)) + ".") + digits(1 + pick(8));
+        switch (pick(6))
+        {
+            case 0:
+                return mantissa + (chance(50) ? "e" : "E")
+                    + (chance(50)       ? "-"
+                           : chance(50) ? "+"
+                                        : "")
+                    + (chance(70) ? exponents[pick(std::size(exponents))] : digits(1 + pick(30)));
+            case 1: // many digits, before or after the point
+                return chance(50) ? "0." + digits(20 + pick(2000))
+                                  : digits(20 + pick(400)) + "e-" + digits(1 + pick(3));
+            case 2:
+                return "0x" + std::string(chance(50) ? "1" : "1.8") + (chance(50) ? "p-" : "p") + digits(1 + pick(4));
+            case 3: return words[pick(std::size(words))];
+            case 4: return "+" + mantissa;
+            default:
+            {
+                std::string text = mantissa;
+                const std::string space = chance(50) ? " " : "\t";
+                if (chance(50))
+                    text.insert(1 + pick(text.size() - 1), space);
+                else
+                    text = space + text + space;
+                return text;
+            }
+        }
+    }
+
+    Bytes numberTexts()
+    {
+        std::string parameters;
+        const int count = 1 + (int) pick(parameterIDs.size());
+        for (int i = 0; i < count; ++i)
+            parameters +=
+                "<PARAM id=\"" + parameterIDs[pick(parameterIDs.size())] + "\" value=\"" + numberText() + "\"/>";
+        Bytes chunk = pluginChunkFromText(stateText(parameters));
+        append(chunk, parts.trailer);
+        return chunk;
+    }
+
     // The headers of formats the client once read for compatibility, with lying sizes behind them.
     Bytes foreignHeaders()
     {
@@ -503,7 +561,8 @@ protected:
         {
             const auto id = entry->getStringAttribute("id").toStdString();
             const auto text = entry->getStringAttribute("value");
-            const double value = text.getDoubleValue();
+            // Not the framework's reader, which overflows on long exponents: strtod says inf.
+            const double value = std::strtod(text.toRawUTF8(), nullptr);
             if (!entry->hasTagName("PARAM") || ownIDs.count(id) == 0 || !seen.insert(id).second)
                 return "the saved state holds a foreign or repeated entry " + entry->toString().toStdString();
             if (!text.containsOnly("0123456789.eE-") || !std::isfinite(value) || value < 0.0 || value > 1.0)
@@ -575,6 +634,46 @@ TEST_P(StateFuzzTest, DamagedAndCraftedChunksNeverHurtAndAValidChunkStillRestore
         }
         if ((n + 1) % casesBetweenExactChecks == 0)
             expectExactRestore("after case " + std::to_string(n) + " (" + kind + ")");
+    }
+}
+
+// Value texts in a state read as the numbers they name: a number too large for a double is no
+// finite number and loads as the default, a number too small for one is zero, and anything but a
+// plain number (a sign, white space, hex, infinities) is written afresh by the next save.
+TEST_P(StateFuzzTest, NumberTextsInAStateReadAsTheNumbersTheyName)
+{
+    const struct
+    {
+        const char* text;
+        float value;
+        const char* saved;
+    } cases[] = {
+        {"0.25", 0.25f, "0.25"},
+        {"0.25000000000000000000000000000001", 0.25f, "0.25000000000000000000000000000001"},
+        {"0.5e4218616489", 0.5f, "0.5"},
+        {"5e2147483648", 0.5f, "0.5"},
+        {"1e309", 0.5f, "0.5"},
+        {"0.5e-4218616489", 0.0f, "0.0"},
+        {"1e-400", 0.0f, "1e-400"},
+        {"+0.25", 0.25f, "0.25"},
+        {" 0.75 ", 0.75f, "0.75"},
+        {"0.7 5", 0.5f, "0.5"},
+        {"0x1p-2", 0.5f, "0.5"},
+        {"inf", 0.5f, "0.5"},
+        {"nan", 0.5f, "0.5"},
+    };
+    for (const auto& c : cases)
+    {
+        setComponentChunk(
+            pluginChunkFromText(stateText(std::string("<PARAM id=\"pslider0\" value=\"") + c.text + "\"/>")));
+        auto* knob = instance->getParameters()[3];
+        EXPECT_EQ(knob->getValue(), c.value) << c.text;
+
+        const auto xml = savedXml();
+        ASSERT_NE(xml, nullptr) << c.text;
+        const auto* saved = xml->getChildByName("Parameters")->getChildByAttribute("id", "pslider0");
+        ASSERT_NE(saved, nullptr) << c.text;
+        EXPECT_EQ(saved->getStringAttribute("value"), c.saved) << c.text;
     }
 }
 
