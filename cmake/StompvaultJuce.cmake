@@ -102,8 +102,14 @@ else()
         stompvault_strip_juce_sources(${module})
     endforeach()
 
+    # The archive as an imported library that names what it uses, so that the linker sees the
+    # system libraries (libpng, libjpeg, ...) after the archive: where the toolchain links with
+    # --as-needed, a library named only before the archive is dropped and the plug-ins' link fails.
+    add_library(stompvault_juce_prebuilt STATIC IMPORTED)
+    set_target_properties(stompvault_juce_prebuilt PROPERTIES
+        IMPORTED_LOCATION "${STOMPVAULT_JUCE_LIBRARY}"
+        INTERFACE_LINK_LIBRARIES "${_stompvault_juce_modules};${_stompvault_juce_public}")
     add_library(stompvault_juce INTERFACE)
-    target_link_libraries(stompvault_juce INTERFACE
-        "${STOMPVAULT_JUCE_LIBRARY}" ${_stompvault_juce_modules} ${_stompvault_juce_public})
+    target_link_libraries(stompvault_juce INTERFACE stompvault_juce_prebuilt)
     target_compile_definitions(stompvault_juce INTERFACE ${_stompvault_juce_definitions})
 endif()

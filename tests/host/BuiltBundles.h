@@ -1,19 +1,27 @@
 // The plug-in bundles this build made, as the build passes them in STOMPVAULT_BUNDLES
-// ("Name=path,Name=path"), so that host-level programs cover every plug-in that exists.
+// ("Name=path,Name=path"), so that host-level programs cover every plug-in that exists. Plain C++:
+// programs that host the bundles without JUCE use it too.
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 inline std::map<std::string, std::string> builtBundles()
 {
     std::map<std::string, std::string> bundles;
-    for (const auto& entry : juce::StringArray::fromTokens(STOMPVAULT_BUNDLES, ",", ""))
-        bundles[entry.upToFirstOccurrenceOf("=", false, false).toStdString()] =
-            entry.fromFirstOccurrenceOf("=", false, false).toStdString();
+    std::istringstream list(STOMPVAULT_BUNDLES);
+    for (std::string entry; std::getline(list, entry, ',');)
+    {
+        if (entry.empty())
+            continue;
+        const auto equals = entry.find('=');
+        if (equals == std::string::npos)
+            bundles[entry] = "";
+        else
+            bundles[entry.substr(0, equals)] = entry.substr(equals + 1);
+    }
     return bundles;
 }
 
