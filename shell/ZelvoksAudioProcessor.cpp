@@ -324,6 +324,8 @@ bool ZelvoksAudioProcessor::buffersReady() const
 
 void ZelvoksAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    preparedSampleRate.store(sampleRate, std::memory_order_relaxed);
+
     float sliders[maxSliderEntries] = {};
     bool buttons[maxButtonEntries] = {};
     for (int i = 0; i < getNumPedalSliders(); ++i)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <sstream>
 #include <thread>
 
@@ -35,9 +36,12 @@ enum class Values
 // What the host does with the view.
 enum class ViewUse
 {
-    createAndReleaseTwice, // on a thread of the host's own, never attached
-    attachServeRemove,     // attached to a window, its run loop served a few timer ticks, removed
-    rebuiltTenTimes        // attach, serve, remove and release, ten times in a row
+    createAndReleaseTwice,  // on a thread of the host's own, never attached
+    attachServeRemove,      // attached to a window, its run loop served a few timer ticks, removed
+    rebuiltTenTimes,        // attach, serve, remove and release, ten times in a row
+    attachedWhileReprepared // attached and served while the host's other thread prepares the
+                            // processor again at other sample rates (a ThreadSanitizer build checks
+                            // that the window's timer reads the rate race-free)
 };
 
 struct LifecycleCase
@@ -50,7 +54,8 @@ struct LifecycleCase
 std::string caseName(const ::testing::TestParamInfo<LifecycleCase>& info)
 {
     const char* const values[] = {"SetByHost", "LoadedFromState"};
-    const char* const uses[] = {"CreatedAndReleasedTwiceOffThread", "AttachedServedRemoved", "RebuiltTenTimes"};
+    const char* const uses[] = {"CreatedAndReleasedTwiceOffThread", "AttachedServedRemoved", "RebuiltTenTimes",
+                                "AttachedWhileReprepared"};
     return info.param.plugin + "_" + values[static_cast<int>(info.param.values)] + "_"
         + uses[static_cast<int>(info.param.use)];
 }
@@ -60,8 +65,8 @@ std::vector<LifecycleCase> allCases()
     std::vector<LifecycleCase> cases;
     for (const auto& plugin : builtPlugins())
         for (const auto values : {Values::setByHost, Values::loadedFromState})
-            for (const auto use :
-                 {ViewUse::createAndReleaseTwice, ViewUse::attachServeRemove, ViewUse::rebuiltTenTimes})
+            for (const auto use : {ViewUse::createAndReleaseTwice, ViewUse::attachServeRemove, ViewUse::rebuiltTenTimes,
+                                   ViewUse::attachedWhileReprepared})
                 cases.push_back({plugin, values, use});
     return cases;
 }
@@ -186,6 +191,28 @@ TEST_P(ViewLifecycle, ChangesNoParameterAndSendsNoEdit)
             for (int round = 0; round < 10; ++round)
                 attachServeRemove(*plugin);
             break;
+        case ViewUse::attachedWhileReprepared:
+        {
+            auto view = plugin->createView();
+            ASSERT_TRUE(view);
+            rawhost::EditorWindow window(*plugin, view);
+            std::atomic<bool> done{false};
+            std::thread host(
+                [&]
+                {
+                    for (const double rate : {44100.0, 96000.0, sampleRate})
+                    {
+                        plugin->stopProcessing();
+                        EXPECT_EQ(plugin->startProcessing(rate, blockSize), kResultOk);
+                        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                    }
+                    done = true;
+                });
+            while (!done)
+                plugin->serveRunLoop(std::chrono::milliseconds(50));
+            host.join();
+            break;
+        }
     }
     runBlocks(*plugin);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
