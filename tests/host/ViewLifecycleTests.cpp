@@ -175,6 +175,7 @@ TEST_P(ViewLifecycle, ChangesNoParameterAndSendsNoEdit)
                     {
                         auto view = plugin->createView();
                         ASSERT_TRUE(view) << "round " << round;
+                        EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
                         ViewRect size;
                         EXPECT_EQ(view->getSize(&size), kResultOk);
                         if (round == 1)
