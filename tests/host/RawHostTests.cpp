@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <thread>
 
@@ -36,6 +37,11 @@ bool serveUntil(Plugin& plugin, Condition done)
         plugin.serveRunLoop(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+std::size_t distinctColours(const std::vector<std::uint32_t>& pixels)
+{
+    return std::set<std::uint32_t>(pixels.begin(), pixels.end()).size();
 }
 
 // How a value reaches the plug-in.
@@ -139,7 +145,12 @@ TEST_P(RawHostTest, ValuesSetEveryWayAreSavedAndLoadIntoASecondInstance)
     ASSERT_EQ(second->component()->setState(rawhost::make<rawhost::MemoryStream>(state)), kResultOk);
     // The framework's controller answers kNotImplemented here, though it takes the values: as hosts
     // do, the answer is not checked.
+    second->handler().clearRecords();
     second->controller()->setComponentState(rawhost::make<rawhost::MemoryStream>(state));
+    const auto restarts = second->handler().restarts();
+    ASSERT_FALSE(restarts.empty());
+    EXPECT_NE(restarts.back().flags & Vst::kParamValuesChanged, 0);
+    EXPECT_EQ(restarts.back().thread, std::this_thread::get_id());
     for (const auto& entry : valueCases)
         EXPECT_NEAR(second->controller()->getParamNormalized(second->parameterId(entry.title)), entry.value, 1e-6)
             << entry.title;
@@ -226,12 +237,13 @@ TEST_P(RawHostTest, AttachedViewLivesInTheWindowAndTheHostServesItsRunLoop)
         {
             rawhost::EditorWindow window(*plugin, view);
             EXPECT_GT(plugin->frame().eventHandlerCount(), 0u) << "round " << round;
-            const auto callsBefore = plugin->frame().servedCalls();
-            EXPECT_TRUE(serveUntil(
-                *plugin, [&] { return plugin->frame().servedCalls() > callsBefore && window.childWindowCount() > 0; }))
-                << "round " << round;
+            EXPECT_GT(window.childWindowCount(), 0) << "round " << round;
             EXPECT_EQ(window.size().getWidth(), viewSize.getWidth());
             EXPECT_EQ(window.size().getHeight(), viewSize.getHeight());
+            // The plug-in paints only when the host serves its run loop: then the window shows its
+            // picture, not one flat colour.
+            EXPECT_TRUE(serveUntil(*plugin, [&] { return distinctColours(window.pixels()) > 16; }))
+                << "round " << round;
             plugin->serveRunLoop(std::chrono::milliseconds(300));
         }
         EXPECT_EQ(plugin->frame().eventHandlerCount(), 0u) << "round " << round;
@@ -260,6 +272,7 @@ TEST(RawHostMemoryStream, SeeksReadsAndWritesLikeAFile)
         {3, IBStream::kIBSeekEnd, kResultOk, 7},
         {-1, IBStream::kIBSeekSet, kResultFalse, 7},
         {-8, IBStream::kIBSeekCur, kResultFalse, 7},
+        {INT32_MAX, IBStream::kIBSeekCur, kResultFalse, 7},
         {0, 7, kInvalidArgument, 7},
     };
     auto stream = rawhost::make<rawhost::MemoryStream>(Bytes{1, 2, 3, 4});

@@ -3,6 +3,7 @@
 #include "RawVst3Host.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <dlfcn.h>
 #include <poll.h>
 
@@ -155,8 +156,9 @@ tresult PLUGIN_API MemoryStream::seek(int64 pos, int32 mode, int64* result)
         case IBStream::kIBSeekEnd: origin = (std::int64_t) data.size(); break;
         default: return kInvalidArgument;
     }
-    // Past the end is allowed (a later write fills the gap with zeros); before the start is not.
-    if (pos < -origin || pos > std::numeric_limits<std::int32_t>::max())
+    // Past the end is allowed (a later write fills the gap with zeros); before the start is not,
+    // nor beyond what a stream's int32 byte counts can reach.
+    if (pos < -origin || pos > std::numeric_limits<std::int32_t>::max() - origin)
         return kResultFalse;
     cursor = origin + pos;
     if (result != nullptr)
@@ -343,10 +345,7 @@ void PlugFrame::servePass(Clock::time_point deadline)
     if (poll(polled.data(), (nfds_t) polled.size(), (int) std::max<std::int64_t>(wait, 0)) > 0)
         for (std::size_t i = 0; i < polled.size(); ++i)
             if (polled[i].revents != 0 && isRegistered(watched[i]))
-            {
-                ++calls;
                 watched[i].handler->onFDIsSet(watched[i].fd);
-            }
 
     std::vector<Linux::ITimerHandler*> timerHandlers;
     {
@@ -356,10 +355,7 @@ void PlugFrame::servePass(Clock::time_point deadline)
     }
     for (auto* handler : timerHandlers)
         if (takeDueTimer(handler, Clock::now()))
-        {
-            ++calls;
             handler->onTimer();
-        }
 }
 
 bool PlugFrame::isRegistered(const Descriptor& descriptor) const
@@ -772,6 +768,47 @@ int EditorWindow::childWindowCount() const
     if (children != nullptr)
         XFree(children);
     return (int) count;
+}
+
+std::vector<std::uint32_t> EditorWindow::pixels() const
+{
+    std::vector<std::uint32_t> result;
+    XSync(display, False);
+    XImage* image = XGetImage(display, window, 0, 0, (unsigned) windowSize.getWidth(),
+                              (unsigned) windowSize.getHeight(), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return result;
+    // Each mask's lowest set bit tells where its channel starts; the top 8 bits of each are kept.
+    const auto channel = [](unsigned long pixel, unsigned long mask) -> std::uint32_t
+    {
+        if (mask == 0)
+            return 0;
+        while ((mask & 1) == 0)
+        {
+            mask >>= 1;
+            pixel >>= 1;
+        }
+        pixel &= mask;
+        while (mask > 0xFF)
+        {
+            mask >>= 1;
+            pixel >>= 1;
+        }
+        return (std::uint32_t)(mask == 0xFF ? pixel : pixel * 0xFF / mask);
+    };
+    if (image->red_mask != 0 && image->green_mask != 0 && image->blue_mask != 0)
+    {
+        result.reserve((std::size_t) image->width * (std::size_t) image->height);
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x)
+            {
+                const auto pixel = XGetPixel(image, x, y);
+                result.push_back(channel(pixel, image->red_mask) << 16 | channel(pixel, image->green_mask) << 8
+                                 | channel(pixel, image->blue_mask));
+            }
+    }
+    XDestroyImage(image);
+    return result;
 }
 
 void EditorWindow::resize(const ViewRect& newSize)

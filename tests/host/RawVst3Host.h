@@ -348,11 +348,9 @@ public:
     // Serves the run loop on the calling thread for `duration` (at least one pass, also for 0).
     void serveRunLoop(std::chrono::milliseconds duration);
 
-    // How many descriptors and timers are registered now, and how many handler and timer calls
-    // serveRunLoop has made so far.
+    // How many descriptors and timers are registered now.
     std::size_t eventHandlerCount() const;
     std::size_t timerCount() const;
-    std::uint64_t servedCalls() const { return calls; }
 
     Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* newSize) override;
 
@@ -389,7 +387,6 @@ private:
     std::vector<Descriptor> descriptors;
     std::vector<Timer> timers;
     EditorWindow* attachedWindow = nullptr;
-    std::atomic<std::uint64_t> calls{0};
 };
 
 // The host's IHostApplication: a name, and no objects to create (the component and the controller
@@ -507,6 +504,10 @@ public:
     Steinberg::ViewRect size() const;
     // How many windows the plug-in has put into this one (direct children).
     int childWindowCount() const;
+    // What the window shows now, the plug-in's windows inside it included, as 0xRRGGBB pixels row
+    // by row (size().getWidth() * size().getHeight() of them); empty when the display cannot give
+    // the picture (the window is not viewable, or the display is not true colour).
+    std::vector<std::uint32_t> pixels() const;
 
 private:
     friend class PlugFrame;
