@@ -8,7 +8,8 @@ set(STOMPVAULT_JUCE_CLIENT_PATCHES
     ${CMAKE_CURRENT_LIST_DIR}/patches/vst3-client-private-data.patch
     ${CMAKE_CURRENT_LIST_DIR}/patches/vst3-client-parameter-values.patch
     ${CMAKE_CURRENT_LIST_DIR}/patches/vst3-client-block-size.patch
-    ${CMAKE_CURRENT_LIST_DIR}/patches/linux-message-thread-idle.patch)
+    ${CMAKE_CURRENT_LIST_DIR}/patches/linux-message-thread-idle.patch
+    ${CMAKE_CURRENT_LIST_DIR}/patches/vst3-client-run-loop-reference.patch)
 
 # The client files that are copied, relative to the client module's folder: the file that
 # compiles the VST3 client and the files the patches change. The copies keep the module's layout,

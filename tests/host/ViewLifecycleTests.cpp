@@ -4,9 +4,9 @@
 // plug-in's message thread without attaching it (as a DAW asks whether there is an editor while it
 // loads a session), or attaches it, serves its run loop for a few timer ticks, removes and releases
 // it, or does so ten times in a row (a host rebuilding the view). Afterwards every parameter keeps
-// its value, the host heard of no edit or gesture, and the saved state is byte-identical to the one
-// taken before. Edits the plug-in sends are forwarded to its processor, as a DAW does, so a
-// stray one shows in the saved state too.
+// its value, the host heard of no edit or gesture, the saved state is byte-identical to the one
+// taken before, and the plug-in keeps no reference to the host's frame. Edits the plug-in sends
+// are forwarded to its processor, as a DAW does, so a stray one shows in the saved state too.
 #include "BuiltBundles.h"
 #include "RawVst3Host.h"
 
@@ -107,6 +107,14 @@ std::string describe(const std::vector<rawhost::ComponentHandler::Edit>& edits)
     return text.str();
 }
 
+// How many references to the host's frame (and run loop) exist now, read with a balanced
+// addRef and release.
+uint32 frameReferences(Plugin& plugin)
+{
+    plugin.frame().addRef();
+    return plugin.frame().release();
+}
+
 class ViewLifecycle : public ::testing::TestWithParam<LifecycleCase>
 {
 protected:
@@ -161,6 +169,7 @@ TEST_P(ViewLifecycle, ChangesNoParameterAndSendsNoEdit)
     const auto componentStateBefore = plugin->componentState();
     plugin->handler().clearRecords();
     plugin->handler().setForwarding(true);
+    const auto frameReferencesBefore = frameReferences(*plugin);
 
     switch (scenario.use)
     {
@@ -223,6 +232,7 @@ TEST_P(ViewLifecycle, ChangesNoParameterAndSendsNoEdit)
     for (const auto& entry : values)
         EXPECT_NEAR(plugin->controller()->getParamNormalized(entry.id), entry.value, 1e-6) << "parameter " << entry.id;
     EXPECT_EQ(plugin->componentState(), componentStateBefore);
+    EXPECT_EQ(frameReferences(*plugin), frameReferencesBefore) << "the plug-in keeps references to the frame";
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, ViewLifecycle, ::testing::ValuesIn(allCases()), caseName);
