@@ -60,7 +60,7 @@ void ZelvoksAudioProcessorEditor::timerCallback()
     mainPanel->inputPanel->repaint();
     mainPanel->outputPanel->repaint();
 
-    const double sampleRate = audioProcessor.getSampleRate();
+    const double sampleRate = audioProcessor.getPreparedSampleRate();
     // A NaN rate compares unequal and counts as a change.
     if (!(sampleRate == mainPanel->lastSampleRate))
     {

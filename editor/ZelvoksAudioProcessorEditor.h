@@ -1,7 +1,8 @@
 // The plug-in window: a fixed 480 x 672 pedal board. A 100 ms timer moves the processor's peak
 // values into the meters, keeps the info overlay's sample-rate line current and, in plug-ins with
 // a modulator, passes its read-out to the pedal panel. Message thread only; the only data shared
-// with the audio thread are the four peaks, taken with an atomic exchange (no lock anywhere).
+// with other threads are the four peaks, taken with an atomic exchange, and the processor's
+// prepared sample rate, read atomically (no lock anywhere).
 #pragma once
 
 #include "MainPanel.h"

@@ -335,6 +335,8 @@ bool ZelvoksAudioProcessor::allocateBuffers(int numSamples)
 
 void ZelvoksAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    preparedSampleRate.store(sampleRate, std::memory_order_relaxed);
+
     float sliders[maxSliderEntries] = {};
     bool buttons[maxButtonEntries] = {};
     for (int i = 0; i < getNumPedalSliders(); ++i)

@@ -92,6 +92,11 @@ public:
     static int trailingIndex(const juce::String& parameterID);
 
     const PluginConfiguration& getConfiguration() const { return configuration; }
+
+    // The sample rate of the last prepare call (0 before the first). The editor's timer reads it on
+    // the message thread while a host may prepare the processor again on a thread of its own, so it
+    // is kept apart from the framework's own sample rate, which is a plain field.
+    double getPreparedSampleRate() const { return preparedSampleRate.load(std::memory_order_relaxed); }
     PedalProcessor* getModulator() const { return modulator.get(); }
 
     // Peaks after the input and output level stages, per channel. The audio thread raises them;
@@ -132,6 +137,7 @@ private:
     // Set by a prepare call with a usable sample rate; until then the pedals have designed no
     // filters and are not run.
     std::atomic<bool> pedalsPrepared{false};
+    std::atomic<double> preparedSampleRate{0.0};
 
     std::atomic<bool> bypassed{false};
     std::atomic<float> inputGainTarget{0.5f};

@@ -35,7 +35,11 @@ GVISPanel::GVISPanel(juce::AudioProcessorValueTreeState& parameterTree, const Pe
         knob->setLookAndFeel(&knobLook);
         knob->setRange(0.0, 1.0, 0.0);
         knob->setTextBoxStyle(juce::Slider::NoTextBox, false, 90, 0);
-        knob->setValue(0.5, juce::sendNotificationAsync);
+        // Only so that something is drawn until the attachment below sets the parameter's value.
+        // Without a notification: a deferred one could reach the attachment after it had taken
+        // the parameter's value and write this 0.5 into the parameter (a window built off the
+        // message thread, as some hosts do while loading a session, defers everything).
+        knob->setValue(0.5, juce::dontSendNotification);
         knob->setTooltip(knobTooltips[i]);
         addAndMakeVisible(*knob);
         knob->setImage(artwork.knobs[i]);

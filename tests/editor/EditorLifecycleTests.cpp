@@ -110,3 +110,40 @@ TEST_F(EditorLifecycleTest, OpensAndClosesAHundredTimesWhileAudioPlays)
     EXPECT_EQ(litRounds, 30);
     EXPECT_GT(audio.blocksPlayed(), 100);
 }
+
+// A host may build and drop the window on its own thread, which is not the message thread (the
+// plug-in client then holds the message lock for it): with every parameter away from its default,
+// no parameter may change and the host may hear of no change or gesture, whether the messages
+// that building posted run while the window lives or after it is gone.
+class OffThreadWindow : public EditorFixture, public ::testing::WithParamInterface<OffThreadDrop>
+{
+};
+
+TEST_P(OffThreadWindow, BuildingAndDroppingItTouchesNoParameter)
+{
+    const auto values = setEveryParameterAwayFromDefault(processor);
+    HostRecorder host(processor);
+    buildAndDropEditorOffTheMessageThread(editor, processor, testEditorConfiguration(), GetParam());
+    EXPECT_EQ(parameterValues(processor), values);
+    EXPECT_EQ(host.events, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, OffThreadWindow,
+                         ::testing::Values(OffThreadDrop::afterMessagesRan, OffThreadDrop::beforeMessagesRan),
+                         offThreadDropName);
+
+TEST_F(EditorLifecycleTest, WindowBuiltOffTheMessageThreadShowsTheParameterValues)
+{
+    const auto values = setEveryParameterAwayFromDefault(processor);
+    runOnOtherThreadWithMessageLock([this] { openEditor(); });
+    pumpMessages(100); // the attachments pass the values they found on to the controls
+    ASSERT_EQ(parameterValues(processor), values);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(static_cast<float>(pedal().knobs[static_cast<size_t>(i)]->getValue()),
+                        parameterValue("pslider" + juce::String(i)))
+            << "knob " << i;
+    EXPECT_FLOAT_EQ(static_cast<float>(main().inputPanel->levelKnob->getValue()), parameterValue("inlevel"));
+    EXPECT_TRUE(pedal().cabSimButton[0]->getToggleState());
+    EXPECT_TRUE(pedal().footswitch->getToggleState());
+    runOnOtherThreadWithMessageLock([this] { editor.reset(); });
+}

@@ -1,6 +1,9 @@
 // Test images, rendering, message pumping and mouse presses for the editor tests.
 #include "EditorTestSupport.h"
 
+#include <atomic>
+#include <thread>
+
 namespace juce
 {
 // JUCE's own message-queue step on Linux; modal loops are not compiled in, so the tests pump
@@ -109,6 +112,102 @@ void pumpMessages(int milliseconds)
     while (juce::Time::getMillisecondCounter() < end)
         if (!juce::dispatchNextMessageOnSystemQueue(true))
             juce::Thread::sleep(1);
+}
+
+void runOnOtherThreadWithMessageLock(const std::function<void()>& work)
+{
+    std::atomic<bool> finished{false};
+    std::thread thread(
+        [&]
+        {
+            {
+                const juce::MessageManagerLock lock;
+                work();
+            }
+            finished = true;
+        });
+    while (!finished)
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::sleep(1);
+    thread.join();
+}
+
+void buildAndDropEditorOffTheMessageThread(std::unique_ptr<ZelvoksAudioProcessorEditor>& editor,
+                                           ZelvoksAudioProcessor& processor, const EditorConfiguration& configuration,
+                                           OffThreadDrop drop)
+{
+    const auto build = [&] { editor = std::make_unique<ZelvoksAudioProcessorEditor>(processor, configuration); };
+    for (int round = 0; round < 2; ++round)
+    {
+        if (drop == OffThreadDrop::beforeMessagesRan)
+        {
+            runOnOtherThreadWithMessageLock([&] { build(), editor.reset(); });
+        }
+        else
+        {
+            runOnOtherThreadWithMessageLock(build);
+            pumpMessages(100);
+            runOnOtherThreadWithMessageLock([&] { editor.reset(); });
+        }
+    }
+    pumpMessages(100);
+}
+
+std::string offThreadDropName(const ::testing::TestParamInfo<OffThreadDrop>& testInfo)
+{
+    return testInfo.param == OffThreadDrop::afterMessagesRan ? "DroppedAfterMessagesRan" : "DroppedBeforeMessagesRan";
+}
+
+HostRecorder::HostRecorder(juce::AudioProcessor& processorToWatch) : processor(processorToWatch)
+{
+    processor.addListener(this);
+}
+
+HostRecorder::~HostRecorder()
+{
+    processor.removeListener(this);
+}
+
+void HostRecorder::audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value)
+{
+    events.push_back(idOf(index) + "=" + juce::String(value, 7).toStdString());
+}
+
+void HostRecorder::audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index)
+{
+    events.push_back("begin " + idOf(index));
+}
+
+void HostRecorder::audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index)
+{
+    events.push_back("end " + idOf(index));
+}
+
+std::string HostRecorder::idOf(int index)
+{
+    const auto* parameter = dynamic_cast<juce::AudioProcessorParameterWithID*>(processor.getParameters()[index]);
+    return parameter != nullptr ? parameter->paramID.toStdString() : "?";
+}
+
+std::vector<float> setEveryParameterAwayFromDefault(juce::AudioProcessor& processor)
+{
+    const auto& all = processor.getParameters();
+    for (int i = 0; i < all.size(); ++i)
+    {
+        auto* parameter = all[i];
+        // Never 0.5, the value a freshly built control shows before its attachment.
+        const bool isSwitch = parameter->getNumSteps() == 2;
+        parameter->setValueNotifyingHost(isSwitch ? 1.0f : 0.1f + 0.07f * static_cast<float>(i));
+    }
+    return parameterValues(processor);
+}
+
+std::vector<float> parameterValues(juce::AudioProcessor& processor)
+{
+    std::vector<float> values;
+    for (auto* parameter : processor.getParameters())
+        values.push_back(parameter->getValue());
+    return values;
 }
 
 void mouseDown(juce::Component& component)

@@ -13,7 +13,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 // Test names of a table of cases whose rows carry a `name`.
 template <typename Case>
@@ -60,6 +63,24 @@ bool isBlank(const juce::Image& image);
 // Runs the message loop for about `milliseconds` (timers, delayed calls, async updates).
 void pumpMessages(int milliseconds);
 
+// Runs `work` on a thread of its own that holds the message manager's lock, as the plug-in client
+// does when a host builds or drops a window from a thread that is not the message thread, while
+// this thread (the message thread) serves the lock; returns once `work` has finished.
+void runOnOtherThreadWithMessageLock(const std::function<void()>& work);
+
+// How a host that is not on the message thread builds and drops a window (twice, as a host that
+// asks whether there is one does): each step on a thread of its own holding the message lock, with
+// the message loop running between the steps, or with the window dropped before any message ran.
+enum class OffThreadDrop
+{
+    afterMessagesRan,
+    beforeMessagesRan
+};
+void buildAndDropEditorOffTheMessageThread(std::unique_ptr<ZelvoksAudioProcessorEditor>& editor,
+                                           ZelvoksAudioProcessor& processor, const EditorConfiguration& configuration,
+                                           OffThreadDrop drop);
+std::string offThreadDropName(const ::testing::TestParamInfo<OffThreadDrop>& testInfo);
+
 // Presses and releases the left mouse button over the centre of `component`.
 void mouseDown(juce::Component& component);
 void mouseUp(juce::Component& component);
@@ -80,6 +101,32 @@ public:
     std::vector<int> begins;
     std::vector<int> ends;
 };
+
+// Every parameter change and change gesture a host is told about, in order, as text
+// ("begin id", "id=value", "end id"). Read `events` only while no other thread reports.
+class HostRecorder : public juce::AudioProcessorListener
+{
+public:
+    explicit HostRecorder(juce::AudioProcessor& processorToWatch);
+    ~HostRecorder() override;
+
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override;
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override;
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override;
+
+    std::vector<std::string> events;
+
+private:
+    std::string idOf(int index);
+
+    juce::AudioProcessor& processor;
+};
+
+// Sets every parameter away from its default through the host's road (floats to distinct values
+// between 0.1 and 0.9, switches on) and returns the values, in parameter order.
+std::vector<float> setEveryParameterAwayFromDefault(juce::AudioProcessor& processor);
+std::vector<float> parameterValues(juce::AudioProcessor& processor);
 
 // A distortion-configured processor (recording pedals) with its editor on the test images.
 class EditorFixture : public ::testing::Test

@@ -175,6 +175,7 @@ TEST_F(InfoPanelTest, PlatformLineFollowsTheSampleRateWithinOneTick)
     for (const double rate : {44100.0, 96000.0, 48000.0})
     {
         processor.setRateAndBufferSizeDetails(rate, 512);
+        processor.prepareToPlay(rate, 512);
         editor->timerCallback();
         EXPECT_EQ(main().lastSampleRate, rate);
         EXPECT_TRUE(info.platformText.getText().endsWith("Sample rate: " + juce::String(rate, 0) + " Hz"))

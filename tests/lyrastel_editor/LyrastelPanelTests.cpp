@@ -46,42 +46,6 @@ const juce::Point<int> speedLampPoint{100, 481};
 const juce::Point<int> presetIndicatorPoint{100, 243};
 const juce::Point<int> sliderPoints[lyrastel::numKnobs] = {{100, 511}, {100, 568}, {200, 568}, {350, 568}};
 
-// Every begin, value and end gesture the host is told about, in order, as text.
-class HostRecorder : public juce::AudioProcessorListener
-{
-public:
-    explicit HostRecorder(juce::AudioProcessor& processorToWatch) : processor(processorToWatch)
-    {
-        processor.addListener(this);
-    }
-    ~HostRecorder() override { processor.removeListener(this); }
-
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override
-    {
-        events.push_back(idOf(index) + "=" + juce::String(value, 7).toStdString());
-    }
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override
-    {
-        events.push_back("begin " + idOf(index));
-    }
-    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override
-    {
-        events.push_back("end " + idOf(index));
-    }
-
-    std::vector<std::string> events;
-
-private:
-    std::string idOf(int index)
-    {
-        const auto* parameter = dynamic_cast<juce::AudioProcessorParameterWithID*>(processor.getParameters()[index]);
-        return parameter != nullptr ? parameter->paramID.toStdString() : "?";
-    }
-
-    juce::AudioProcessor& processor;
-};
-
 // The three events of one setParameterWithGesture call.
 std::vector<std::string> gesture(const std::string& id, const std::string& value)
 {
@@ -150,6 +114,28 @@ TEST_F(PhaserEditorTest, OpeningTheWindowTouchesNoParameter)
     pumpMessages(50);
     EXPECT_TRUE(host.events.empty());
 }
+
+// A host may build and drop the window on its own thread, not the message thread (the plug-in
+// client then holds the message lock for it): no parameter may change and the host may hear of
+// nothing, whether the messages that building posted run while the window lives or after it is
+// gone.
+class PhaserOffThreadWindow : public PhaserEditorFixture, public ::testing::WithParamInterface<OffThreadDrop>
+{
+};
+
+TEST_P(PhaserOffThreadWindow, BuildingAndDroppingItTouchesNoParameter)
+{
+    editor.reset();
+    const auto values = setEveryParameterAwayFromDefault(processor);
+    HostRecorder host(processor);
+    buildAndDropEditorOffTheMessageThread(editor, processor, testPhaserEditorConfiguration(), GetParam());
+    EXPECT_EQ(parameterValues(processor), values);
+    EXPECT_EQ(host.events, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, PhaserOffThreadWindow,
+                         ::testing::Values(OffThreadDrop::afterMessagesRan, OffThreadDrop::beforeMessagesRan),
+                         offThreadDropName);
 
 // ---- preset state ---------------------------------------------------------------------------------
 

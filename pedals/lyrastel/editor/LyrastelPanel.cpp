@@ -106,7 +106,9 @@ LyrastelPanel::LyrastelPanel(juce::AudioProcessorValueTreeState& parameterTree,
         slider = std::make_unique<ZSlider>();
         slider->setRange(0.0, 1.0, 0.0);
         slider->setTextBoxStyle(juce::Slider::NoTextBox, false, 90, 0);
-        slider->setValue(0.5);
+        // Drawn until the attachment below sets the parameter's value; without a notification,
+        // which would be deferred and could write this 0.5 into the parameter later.
+        slider->setValue(0.5, juce::dontSendNotification);
         slider->setTooltip(sliderTooltips[j]);
         slider->setSliderStyle(juce::Slider::LinearHorizontal);
         slider->setLookAndFeel(&linearLook);
