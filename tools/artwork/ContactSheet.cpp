@@ -92,16 +92,15 @@ Image composeWindow(Plugin plugin, const ImageSet& set, const WindowState& state
         drawFrame(g, imageNamed(set, "presetIndicator.png"), indicatorFrame, presetIndicator);
 
         const char* switches[] = {"slowSwitch.png", "mediumSwitch.png", "fastSwitch.png"};
-        const Rectangle<int> switchPlaces[] = {slowSwitch, mediumSwitch, fastSwitch};
         for (int i = 0; i < 3; ++i)
-            drawFrame(g, imageNamed(set, switches[i]), state.presetHeld == i ? 1 : 0, switchPlaces[i]);
+            drawFrame(g, imageNamed(set, switches[i]), state.presetHeld == i ? 1 : 0, presetSwitches[i]);
 
         const char* sliders[] = {"speedSlider.png", "biasSlider.png", "depthSlider.png", "rampSlider.png"};
-        const Rectangle<int> sliderPlaces[] = {speedSlider, biasSlider, depthSlider, rampSlider};
         for (int i = 0; i < 4; ++i)
         {
             const auto& strip = imageNamed(set, sliders[i]);
-            drawFrame(g, strip, positionFrame(strip, sliderPlaces[i].getHeight(), state.controls[i]), sliderPlaces[i]);
+            const auto place = phaserSliders[i];
+            drawFrame(g, strip, positionFrame(strip, place.getHeight(), state.controls[i]), place);
         }
     }
     else
@@ -109,11 +108,11 @@ Image composeWindow(Plugin plugin, const ImageSet& set, const WindowState& state
         drawFrame(g, imageNamed(set, "statusLed.png"), state.bypassed ? 0 : 1, statusLed);
         drawFrame(g, imageNamed(set, "cabSimSwitch.png"), state.cabSim ? 1 : 0, cabSimSwitch);
         const char* knobs[] = {"gainKnob.png", "bassKnob.png", "middleKnob.png", "trebleKnob.png", "levelKnob.png"};
-        const Rectangle<int> knobPlaces[] = {gainKnob, bassKnob, middleKnob, trebleKnob, levelKnob};
         for (int i = 0; i < 5; ++i)
         {
             const auto& strip = imageNamed(set, knobs[i]);
-            drawFrame(g, strip, positionFrame(strip, knobPlaces[i].getHeight(), state.controls[i]), knobPlaces[i]);
+            const auto place = distortionKnobs[i];
+            drawFrame(g, strip, positionFrame(strip, place.getHeight(), state.controls[i]), place);
         }
         drawFrame(g, imageNamed(set, "footswitch.png"), state.footswitchHeld ? 1 : 0, footswitch);
     }
