@@ -68,8 +68,9 @@ function(stompvault_add_plugin)
 
     stompvault_require_targets(${name} ${ARG_ART})
     target_sources(${name} PRIVATE ${ARG_ENTRY})
-    # The entry file builds the editor's image tables from this plug-in's own art library.
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/resources)
+    # The entry file composes the window from this plug-in's own art library with the headers in
+    # plugins/ (PluginWindow.h and the window of the plug-in's kind).
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/plugins)
     target_link_libraries(${name} PUBLIC ${name}_Configuration ${ARG_ART} stompvault_shell stompvault_juce)
 
     # The bundle exports nothing but the module entry points.

@@ -3,6 +3,7 @@
 
 #include "BrowserLauncher.h"
 #include "EditorFont.h"
+#include "EditorLayout.h"
 #include "MainPanel.h"
 #include "ZelvoksAudioProcessor.h"
 
@@ -208,13 +209,12 @@ void InfoPanel::paint(juce::Graphics& g)
 
 void InfoPanel::resized()
 {
-    const int w = getWidth();
-    const int h = getHeight();
-    titleText.setBounds(20, 100, w - 40, 30);
-    platformText.setBounds(20, 172, w - 40, 40);
-    noticeText.setBounds(20, h - 50, w - 40, 20);
-    websiteButton.setBounds(102, 215, 192, 80);
-    tooltipsButton.setBounds(102, 295, 192, 72);
-    supportButton.setBounds(102, 368, 192, 72);
-    closeButton.setBounds(102, 439, 192, 72);
+    namespace layout = stompvault::layout;
+    titleText.setBounds(layout::infoTitleText);
+    platformText.setBounds(layout::infoPlatformText);
+    noticeText.setBounds(layout::infoNoticeText);
+    websiteButton.setBounds(layout::infoWebsite);
+    tooltipsButton.setBounds(layout::infoTooltips);
+    supportButton.setBounds(layout::infoSupport);
+    closeButton.setBounds(layout::infoClose);
 }

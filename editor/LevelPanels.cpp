@@ -1,14 +1,10 @@
 // The input and output level panels.
 #include "LevelPanels.h"
 
+#include "EditorLayout.h"
 #include "ZelvoksAudioProcessor.h"
 
-namespace
-{
-constexpr int levelKnobSize = 66;
-constexpr int levelKnobWindowY = 96;
-constexpr int stripWindowY[2] = {54, 63};
-} // namespace
+namespace layout = stompvault::layout;
 
 LevelPanel::LevelPanel(juce::AudioProcessorValueTreeState& parameterTree, const LevelPanelSettings& panelSettings)
         : parameters(parameterTree), settings(panelSettings)
@@ -39,7 +35,7 @@ LevelPanel::~LevelPanel()
 
 void LevelPanel::resized()
 {
-    levelKnob->setBounds(settings.knobWindowX - getX(), levelKnobWindowY - getY(), levelKnobSize, levelKnobSize);
+    levelKnob->setBounds(settings.knob.translated(-getX(), -getY()));
     meterButton.setBounds(settings.meterButtonBounds);
 }
 
@@ -51,9 +47,10 @@ void LevelPanel::paint(juce::Graphics& g)
         const juce::Image strip = stompvault::loadEmbeddedImage(settings.meterImages[c]);
         if (!strip.isValid())
             continue;
-        const int frame = juce::jlimit(0, maxMeterSegments, meterSegments[c]);
-        g.drawImage(strip, settings.stripWindowX - getX(), stripWindowY[c] - getY(), meterStripWidth,
-                    meterStripFrameHeight, 0, frame * meterStripFrameHeight, meterStripWidth, meterStripFrameHeight);
+        const int frame = juce::jlimit(0, layout::meterSegments, meterSegments[c]);
+        const auto place = settings.meterStrips[c].translated(-getX(), -getY());
+        g.drawImage(strip, place.getX(), place.getY(), place.getWidth(), place.getHeight(), 0,
+                    frame * place.getHeight(), place.getWidth(), place.getHeight());
     }
 }
 
@@ -62,9 +59,9 @@ InputPanel::InputPanel(juce::AudioProcessorValueTreeState& parameterTree, const 
                      {inputLevelParameterID,
                       artwork.inputKnob,
                       {artwork.meterInL, artwork.meterInR},
-                      88,
-                      60,
-                      {30, 20, 138, 26},
+                      layout::inputKnob,
+                      {layout::meterInL, layout::meterInR},
+                      layout::inputMeterArea - layout::inputPanel.getPosition(),
                       "Input level",
                       "Input peak level, left and right channel"})
 {
@@ -75,9 +72,9 @@ OutputPanel::OutputPanel(juce::AudioProcessorValueTreeState& parameterTree, cons
                      {outputLevelParameterID,
                       artwork.outputKnob,
                       {artwork.meterOutL, artwork.meterOutR},
-                      324,
-                      294,
-                      {1, 20, 138, 26},
+                      layout::outputKnob,
+                      {layout::meterOutL, layout::meterOutR},
+                      layout::outputMeterArea - layout::outputPanel.getPosition(),
                       "Output level",
                       "Output peak level, left and right channel"})
 {

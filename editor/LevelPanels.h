@@ -11,21 +11,17 @@
 
 #include <memory>
 
-// Meter strips: 25 frames of 126 x 10; frame k lights k of the 24 segments.
-constexpr int meterStripWidth = 126;
-constexpr int meterStripFrameHeight = 10;
-constexpr int maxMeterSegments = 24;
-
-// What tells the input panel from the output panel. Window coordinates are those of the
-// 480 x 672 editor.
+// What tells the input panel from the output panel. The places come from the window's layout
+// (EditorLayout.h); knob and strips in window coordinates, which the panel turns into its own by
+// its position, the meter area in panel coordinates (it stays put relative to the panel).
 struct LevelPanelSettings
 {
     const juce::String& parameterID;
     EmbeddedImage knobImage;
-    EmbeddedImage meterImages[2];           // channel 0, channel 1
-    int knobWindowX;                        // knob at (knobWindowX, 96), 66 x 66
-    int stripWindowX;                       // strips at (stripWindowX, 54) and (stripWindowX, 63)
-    juce::Rectangle<int> meterButtonBounds; // panel coordinates
+    EmbeddedImage meterImages[2]; // channel 0, channel 1
+    juce::Rectangle<int> knob;
+    juce::Rectangle<int> meterStrips[2]; // channel 0, channel 1; a strip's frame is its size
+    juce::Rectangle<int> meterButtonBounds;
     const char* knobTooltip;
     const char* meterTooltip;
 };
@@ -43,7 +39,8 @@ public:
     std::unique_ptr<ZSlider> levelKnob;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> levelAttachment;
     juce::ToggleButton meterButton;
-    // Lit-segment counts of the channel 0 and 1 strips, 0..24; written by the editor timer.
+    // Lit-segment counts of the channel 0 and 1 strips, 0..layout::meterSegments (24); written by
+    // the editor timer.
     int meterSegments[2] = {0, 0};
     LookAndFeel_RotaryKnob knobLook;
     LookandFeel_TransparentButton transparentLook;
@@ -52,14 +49,14 @@ private:
     const LevelPanelSettings settings;
 };
 
-// Input level: "inlevel", panel at (24, 30), strips 36 pixels from its left edge.
+// Input level: "inlevel", at the layout's input panel, knob and meters.
 class InputPanel : public LevelPanel
 {
 public:
     InputPanel(juce::AudioProcessorValueTreeState& parameters, const EditorArtwork& artwork);
 };
 
-// Output level: "outlevel", panel at (288, 30), strips 6 pixels from its left edge.
+// Output level: "outlevel", at the layout's output panel, knob and meters.
 class OutputPanel : public LevelPanel
 {
 public:

@@ -1,12 +1,11 @@
 // The main panel: background, the panels' arrangement, and the fade panel.
 #include "MainPanel.h"
 
+#include "EditorLayout.h"
+
 namespace
 {
 constexpr juce::uint32 fadeColour = 0x50000000; // black at about 31 % opacity
-constexpr int infoPanelWidth = 390;
-constexpr int infoPanelHeight = 600;
-constexpr int pedalPanelTop = 174;
 } // namespace
 
 void FadePanel::paint(juce::Graphics& g)
@@ -68,13 +67,12 @@ void MainPanel::paint(juce::Graphics& g)
 
 void MainPanel::resized()
 {
-    const int w = getWidth();
-    const int h = getHeight();
-    inputPanel->setBounds(24, 30, 168, 132);
-    outputPanel->setBounds(w - 192, 30, 168, 132);
-    pedalSelectPanel->setBounds(197, 30, w - 394, 132);
+    namespace layout = stompvault::layout;
+    inputPanel->setBounds(layout::inputPanel);
+    outputPanel->setBounds(layout::outputPanel);
+    pedalSelectPanel->setBounds(layout::pedalSelectPanel);
     if (pedalPanel != nullptr)
-        pedalPanel->setBounds(0, pedalPanelTop, w, h);
-    infoPanel->setBounds((w - infoPanelWidth) / 2, (h - infoPanelHeight) / 2, infoPanelWidth, infoPanelHeight);
-    fadePanel->setBounds(0, 0, w, h);
+        pedalPanel->setBounds(layout::pedalPanel);
+    infoPanel->setBounds(layout::infoPanel);
+    fadePanel->setBounds(getLocalBounds());
 }

@@ -1,6 +1,7 @@
-// The pedal board: the main panel fills the 480 x 672 editor, draws the plug-in's background and
-// owns every other panel. Bottom to top: input panel, output panel, pedal-select panel, info
-// overlay (hidden), pedal panel, fade panel (hidden). Message thread only.
+// The pedal board: the main panel fills the editor (EditorLayout.h gives the window and every
+// panel's place), draws the plug-in's background and owns every other panel. Bottom to top:
+// input panel, output panel, pedal-select panel, info overlay (hidden), pedal panel, fade panel
+// (hidden). Message thread only.
 #pragma once
 
 #include "EditorArtwork.h"
@@ -13,9 +14,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
-
-constexpr int editorWidth = 480;
-constexpr int editorHeight = 672;
 
 // Dims everything behind the info overlay and swallows the clicks that land on it.
 class FadePanel : public juce::Component

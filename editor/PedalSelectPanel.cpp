@@ -1,14 +1,12 @@
 // The bypass and info buttons between the level panels.
 #include "PedalSelectPanel.h"
 
+#include "EditorLayout.h"
 #include "MainPanel.h"
 #include "ZelvoksAudioProcessor.h"
 
 namespace
 {
-const juce::Rectangle<int> bypassButtonWindowBounds{204, 67, 72, 46};
-const juce::Rectangle<int> infoButtonWindowBounds{204, 114, 72, 36};
-
 void setUpToggle(ZToggleButton& button, const EmbeddedImage& image, const char* tooltip, juce::LookAndFeel& look)
 {
     button.setClickingTogglesState(true);
@@ -54,6 +52,6 @@ void PedalSelectPanel::timerCallback()
 
 void PedalSelectPanel::resized()
 {
-    bypassButton->setBounds(bypassButtonWindowBounds.translated(-getX(), -getY()));
-    infoButton->setBounds(infoButtonWindowBounds.translated(-getX(), -getY()));
+    bypassButton->setBounds(stompvault::layout::bypassButton.translated(-getX(), -getY()));
+    infoButton->setBounds(stompvault::layout::infoButton.translated(-getX(), -getY()));
 }

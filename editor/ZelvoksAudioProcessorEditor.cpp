@@ -1,6 +1,8 @@
 // The editor and its periodic refresh.
 #include "ZelvoksAudioProcessorEditor.h"
 
+#include "EditorLayout.h"
+
 #include <algorithm>
 
 namespace
@@ -15,7 +17,7 @@ int meterSegmentCount(float peak)
     // NaN fails the comparison and counts as silence.
     if (!(peak > 0.0f))
         return 0;
-    const float scaled = std::min(peak * meterSegmentsPerFullScale, static_cast<float>(maxMeterSegments));
+    const float scaled = std::min(peak * meterSegmentsPerFullScale, static_cast<float>(layout::meterSegments));
     return static_cast<int>(scaled);
 }
 } // namespace stompvault
@@ -31,7 +33,7 @@ ZelvoksAudioProcessorEditor::ZelvoksAudioProcessorEditor(ZelvoksAudioProcessor& 
                                                               configuration.createPedalPanel});
     addAndMakeVisible(*mainPanel);
     startTimer(editorTimerIntervalMs);
-    setSize(editorWidth, editorHeight);
+    setSize(stompvault::layout::windowWidth, stompvault::layout::windowHeight);
 }
 
 ZelvoksAudioProcessorEditor::~ZelvoksAudioProcessorEditor()

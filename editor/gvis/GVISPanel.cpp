@@ -1,16 +1,17 @@
 // The distortion plug-ins' pedal panel.
 #include "GVISPanel.h"
 
+#include "EditorLayout.h"
+
+#include <iterator>
+
+namespace layout = stompvault::layout;
+
 namespace
 {
-constexpr int knobSize = 72;
-constexpr int knobX[GVISPedal::numKnobs] = {100, 131, 204, 277, 307};
-constexpr int knobY[GVISPedal::numKnobs] = {270, 198, 198, 198, 270};
 constexpr const char* knobTooltips[GVISPedal::numKnobs] = {"Gain: distortion", "Bass: low end", "Middle: mid range",
                                                            "Treble: high end", "Level: pedal output"};
-const juce::Rectangle<int> cabSimBounds{216, 296, 50, 50};
-const juce::Rectangle<int> footswitchBounds{202, 432, 75, 75};
-const juce::Rectangle<int> ledBounds{232, 366, 15, 15};
+static_assert(std::size(layout::distortionKnobs) == GVISPedal::numKnobs, "the layout places every knob");
 } // namespace
 
 GVISPanel::GVISPanel(juce::AudioProcessorValueTreeState& parameterTree, const PedalParameterStrings& parameterStrings,
@@ -76,10 +77,10 @@ GVISPanel::~GVISPanel()
 void GVISPanel::resized()
 {
     const int top = getY();
-    cabSimButton[0]->setBounds(cabSimBounds.translated(0, -top));
-    footswitch->setBounds(footswitchBounds.translated(0, -top));
+    cabSimButton[0]->setBounds(layout::cabSimSwitch.translated(0, -top));
+    footswitch->setBounds(layout::footswitch.translated(0, -top));
     for (int i = 0; i < getNumSliders(); ++i)
-        knobs[static_cast<size_t>(i)]->setBounds(knobX[i], knobY[i] - top, knobSize, knobSize);
+        knobs[static_cast<size_t>(i)]->setBounds(layout::distortionKnobs[i].translated(0, -top));
 }
 
 void GVISPanel::paint(juce::Graphics& g)
@@ -88,7 +89,7 @@ void GVISPanel::paint(juce::Graphics& g)
     if (!led.isValid())
         return;
     const int frame = footswitch->getToggleState() ? 0 : 1;
-    const auto destination = ledBounds.translated(0, -getY());
+    const auto destination = layout::statusLed.translated(0, -getY());
     g.drawImage(led, destination.getX(), destination.getY(), destination.getWidth(), destination.getHeight(), 0,
-                frame * ledBounds.getHeight(), ledBounds.getWidth(), ledBounds.getHeight());
+                frame * destination.getHeight(), destination.getWidth(), destination.getHeight());
 }

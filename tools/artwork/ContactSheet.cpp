@@ -6,7 +6,9 @@
 #include "Layout.h"
 #include "Painters.h"
 
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 
 namespace artwork
@@ -16,16 +18,69 @@ namespace
 namespace Colours = juce::Colours;
 using juce::Rectangle;
 
+// The switches and buttons a window state shows on or held; a state combines them with |.
+enum Shown : unsigned
+{
+    nothingOn = 0,
+    bypassed = 1u << 0,       // the pedal bypassed: bypass lamp lit, status LED and phaser displays dark
+    infoOn = 1u << 1,         // the info button on
+    cabSimOn = 1u << 2,       // the CabSim switch on
+    footswitchHeld = 1u << 3, // the distortion footswitch held down
+    infoOverlay = 1u << 4,    // the info overlay open over the window
+};
+
+// The level panels: knob positions and lit segments of the meters input L, input R, output L,
+// output R.
+struct Levels
+{
+    float input, output;
+    int meters[4];
+};
+
+const Levels silentAt0{0.0f, 0.0f, {0, 0, 0, 0}};
+const Levels silentAtHalf{0.5f, 0.5f, {0, 0, 0, 0}};
+const Levels playingAtHalf{0.5f, 0.5f, {12, 18, 10, 16}};
+const Levels fullAt1{1.0f, 1.0f, {22, 24, 24, 22}};
+const Levels uneven{0.3f, 0.8f, {5, 7, 19, 21}};
+
+// Pedal control positions: knobs (gain, bass, middle, treble, level) or sliders (speed, bias,
+// depth, ramp).
+using Positions = std::array<float, 5>;
+
+const Positions allAt0{};
+const Positions allAtHalf{0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+const Positions allAt1{1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+const Positions fastPreset{0.8333334f, 0.2f, 0.8f, 0.35f};
+const Positions customSpeed{0.62f, 0.5f, 0.5f, 0.5f};
+const Positions mixedKnobs{0.25f, 0.75f, 0.4f, 0.9f, 0.6f};
+
 struct WindowState
 {
-    juce::String caption;
-    float inputLevel = 0.0f, outputLevel = 0.0f;
-    float controls[5]{}; // knobs (gain, bass, middle, treble, level) or sliders (speed, bias, depth, ramp)
-    int meters[4]{};     // lit segments: input L, input R, output L, output R
-    bool bypassed = false, infoOn = false, cabSim = false, footswitchHeld = false;
-    int presetHeld = -1;
-    float readout = 0.0f;
-    bool infoOverlay = false;
+    const char* caption;
+    Levels levels;
+    Positions controls;
+    unsigned shown; // Shown flags
+    int presetHeld; // the phaser footswitch held down: 0 SLOW, 1 MEDIUM, 2 FAST; -1 none
+    float readout;  // the phaser modulator's read-out, 0..1
+
+    bool has(Shown what) const { return (shown & what) != 0; }
+};
+
+// The columns of each sheet: between them they show every kind of frame in place.
+const WindowState phaserStates[] = {
+    {"sliders at 0 - custom speed, read-out 0 - meters empty", silentAt0, allAt0, nothingOn, -1, 0.0f},
+    {"MEDIUM preset (all 0.5) - read-out 0.5 - MEDIUM held", playingAtHalf, allAtHalf, nothingOn, 1, 0.5f},
+    {"all at 1 - bypassed - meters full", fullAt1, allAt1, bypassed | infoOn, -1, 1.0f},
+    {"FAST preset - read-out 0.83 - bias 0.2, depth 0.8, ramp 0.35", uneven, fastPreset, nothingOn, -1, 0.8333f},
+    {"info overlay - custom speed 0.62, read-out 0.62", silentAtHalf, customSpeed, infoOn | infoOverlay, -1, 0.62f},
+};
+
+const WindowState distortionStates[] = {
+    {"knobs at 0 - switches off - meters empty", silentAt0, allAt0, nothingOn, -1, 0.0f},
+    {"knobs at 0.5 - CabSim on - footswitch held", playingAtHalf, allAtHalf, cabSimOn | footswitchHeld, -1, 0.0f},
+    {"knobs at 1 - bypassed (LED dark) - meters full", fullAt1, allAt1, bypassed | cabSimOn | infoOn, -1, 0.0f},
+    {"gain 0.25, bass 0.75, middle 0.4, treble 0.9, level 0.6", uneven, mixedKnobs, nothingOn, -1, 0.0f},
+    {"info overlay (tooltips on, support held)", playingAtHalf, allAtHalf, cabSimOn | infoOn | infoOverlay, -1, 0.0f},
 };
 
 const Image& imageNamed(const ImageSet& set, const char* name)
@@ -52,7 +107,7 @@ int positionFrame(const Image& strip, int frameHeight, float position)
 int presetState(const WindowState& state)
 {
     const float speed = state.controls[0];
-    if (state.bypassed)
+    if (state.has(bypassed))
         return 0;
     const float targets[] = {0.16666667f, 0.5f, 0.8333334f};
     for (int i = 0; i < 3; ++i)
@@ -69,17 +124,17 @@ Image composeWindow(Plugin plugin, const ImageSet& set, const WindowState& state
     g.drawImageAt(imageNamed(set, "background.png"), 0, 0);
 
     // Level panels: the two meter strips (channel 1 over channel 0), then the knob.
-    drawFrame(g, imageNamed(set, "meterInL.png"), state.meters[0], meterInL);
-    drawFrame(g, imageNamed(set, "meterInR.png"), state.meters[1], meterInR);
+    drawFrame(g, imageNamed(set, "meterInL.png"), state.levels.meters[0], meterInL);
+    drawFrame(g, imageNamed(set, "meterInR.png"), state.levels.meters[1], meterInR);
     const auto& inputStrip = imageNamed(set, "inputKnob.png");
-    drawFrame(g, inputStrip, positionFrame(inputStrip, inputKnob.getHeight(), state.inputLevel), inputKnob);
-    drawFrame(g, imageNamed(set, "meterOutL.png"), state.meters[2], meterOutL);
-    drawFrame(g, imageNamed(set, "meterOutR.png"), state.meters[3], meterOutR);
+    drawFrame(g, inputStrip, positionFrame(inputStrip, inputKnob.getHeight(), state.levels.input), inputKnob);
+    drawFrame(g, imageNamed(set, "meterOutL.png"), state.levels.meters[2], meterOutL);
+    drawFrame(g, imageNamed(set, "meterOutR.png"), state.levels.meters[3], meterOutR);
     const auto& outputStrip = imageNamed(set, "outputKnob.png");
-    drawFrame(g, outputStrip, positionFrame(outputStrip, outputKnob.getHeight(), state.outputLevel), outputKnob);
+    drawFrame(g, outputStrip, positionFrame(outputStrip, outputKnob.getHeight(), state.levels.output), outputKnob);
 
-    drawFrame(g, imageNamed(set, "bypassButton.png"), state.bypassed ? 1 : 0, bypassButton);
-    drawFrame(g, imageNamed(set, "infoButton.png"), state.infoOn ? 1 : 0, infoButton);
+    drawFrame(g, imageNamed(set, "bypassButton.png"), state.has(bypassed) ? 1 : 0, bypassButton);
+    drawFrame(g, imageNamed(set, "infoButton.png"), state.has(infoOn) ? 1 : 0, infoButton);
 
     if (plugin == Plugin::lyrastel)
     {
@@ -92,30 +147,29 @@ Image composeWindow(Plugin plugin, const ImageSet& set, const WindowState& state
         drawFrame(g, imageNamed(set, "presetIndicator.png"), indicatorFrame, presetIndicator);
 
         const char* switches[] = {"slowSwitch.png", "mediumSwitch.png", "fastSwitch.png"};
-        const Rectangle<int> switchPlaces[] = {slowSwitch, mediumSwitch, fastSwitch};
         for (int i = 0; i < 3; ++i)
-            drawFrame(g, imageNamed(set, switches[i]), state.presetHeld == i ? 1 : 0, switchPlaces[i]);
+            drawFrame(g, imageNamed(set, switches[i]), state.presetHeld == i ? 1 : 0, presetSwitches[i]);
 
         const char* sliders[] = {"speedSlider.png", "biasSlider.png", "depthSlider.png", "rampSlider.png"};
-        const Rectangle<int> sliderPlaces[] = {speedSlider, biasSlider, depthSlider, rampSlider};
-        for (int i = 0; i < 4; ++i)
+        for (size_t i = 0; i < 4; ++i)
         {
             const auto& strip = imageNamed(set, sliders[i]);
-            drawFrame(g, strip, positionFrame(strip, sliderPlaces[i].getHeight(), state.controls[i]), sliderPlaces[i]);
+            const auto place = phaserSliders[i];
+            drawFrame(g, strip, positionFrame(strip, place.getHeight(), state.controls[i]), place);
         }
     }
     else
     {
-        drawFrame(g, imageNamed(set, "statusLed.png"), state.bypassed ? 0 : 1, statusLed);
-        drawFrame(g, imageNamed(set, "cabSimSwitch.png"), state.cabSim ? 1 : 0, cabSimSwitch);
+        drawFrame(g, imageNamed(set, "statusLed.png"), state.has(bypassed) ? 0 : 1, statusLed);
+        drawFrame(g, imageNamed(set, "cabSimSwitch.png"), state.has(cabSimOn) ? 1 : 0, cabSimSwitch);
         const char* knobs[] = {"gainKnob.png", "bassKnob.png", "middleKnob.png", "trebleKnob.png", "levelKnob.png"};
-        const Rectangle<int> knobPlaces[] = {gainKnob, bassKnob, middleKnob, trebleKnob, levelKnob};
-        for (int i = 0; i < 5; ++i)
+        for (size_t i = 0; i < 5; ++i)
         {
             const auto& strip = imageNamed(set, knobs[i]);
-            drawFrame(g, strip, positionFrame(strip, knobPlaces[i].getHeight(), state.controls[i]), knobPlaces[i]);
+            const auto place = distortionKnobs[i];
+            drawFrame(g, strip, positionFrame(strip, place.getHeight(), state.controls[i]), place);
         }
-        drawFrame(g, imageNamed(set, "footswitch.png"), state.footswitchHeld ? 1 : 0, footswitch);
+        drawFrame(g, imageNamed(set, "footswitch.png"), state.has(footswitchHeld) ? 1 : 0, footswitch);
     }
     return window;
 }
@@ -145,87 +199,9 @@ void drawInfoOverlay(Graphics& g, Plugin plugin, const ImageSet& set, const Font
 
 std::vector<WindowState> statesFor(Plugin plugin)
 {
-    std::vector<WindowState> states;
     if (plugin == Plugin::lyrastel)
-    {
-        WindowState low;
-        low.caption = "sliders at 0 - custom speed, read-out 0 - meters empty";
-        states.push_back(low);
-
-        WindowState medium;
-        medium.caption = "MEDIUM preset (all 0.5) - read-out 0.5 - MEDIUM held";
-        medium.inputLevel = medium.outputLevel = 0.5f;
-        for (auto& c : medium.controls)
-            c = 0.5f;
-        medium.meters[0] = 12, medium.meters[1] = 18, medium.meters[2] = 10, medium.meters[3] = 16;
-        medium.readout = 0.5f;
-        medium.presetHeld = 1;
-        states.push_back(medium);
-
-        WindowState high;
-        high.caption = "all at 1 - bypassed - meters full";
-        high.inputLevel = high.outputLevel = 1.0f;
-        for (auto& c : high.controls)
-            c = 1.0f;
-        high.meters[0] = 22, high.meters[1] = 24, high.meters[2] = 24, high.meters[3] = 22;
-        high.bypassed = high.infoOn = true;
-        high.readout = 1.0f;
-        states.push_back(high);
-
-        WindowState fast;
-        fast.caption = "FAST preset - read-out 0.83 - bias 0.2, depth 0.8, ramp 0.35";
-        fast.inputLevel = 0.3f, fast.outputLevel = 0.8f;
-        fast.controls[0] = 0.8333334f, fast.controls[1] = 0.2f, fast.controls[2] = 0.8f, fast.controls[3] = 0.35f;
-        fast.meters[0] = 5, fast.meters[1] = 7, fast.meters[2] = 19, fast.meters[3] = 21;
-        fast.readout = 0.8333f;
-        states.push_back(fast);
-
-        WindowState custom;
-        custom.caption = "info overlay - custom speed 0.62, read-out 0.62";
-        custom.controls[0] = 0.62f, custom.controls[1] = custom.controls[2] = custom.controls[3] = 0.5f;
-        custom.inputLevel = custom.outputLevel = 0.5f;
-        custom.readout = 0.62f;
-        custom.infoOn = custom.infoOverlay = true;
-        states.push_back(custom);
-        return states;
-    }
-
-    WindowState low;
-    low.caption = "knobs at 0 - switches off - meters empty";
-    states.push_back(low);
-
-    WindowState half;
-    half.caption = "knobs at 0.5 - CabSim on - footswitch held";
-    half.inputLevel = half.outputLevel = 0.5f;
-    for (auto& c : half.controls)
-        c = 0.5f;
-    half.meters[0] = 12, half.meters[1] = 18, half.meters[2] = 10, half.meters[3] = 16;
-    half.cabSim = half.footswitchHeld = true;
-    states.push_back(half);
-
-    WindowState high;
-    high.caption = "knobs at 1 - bypassed (LED dark) - meters full";
-    high.inputLevel = high.outputLevel = 1.0f;
-    for (auto& c : high.controls)
-        c = 1.0f;
-    high.meters[0] = 22, high.meters[1] = 24, high.meters[2] = 24, high.meters[3] = 22;
-    high.bypassed = high.cabSim = high.infoOn = true;
-    states.push_back(high);
-
-    WindowState mixed;
-    mixed.caption = "gain 0.25, bass 0.75, middle 0.4, treble 0.9, level 0.6";
-    mixed.inputLevel = 0.3f, mixed.outputLevel = 0.8f;
-    const float positions[] = {0.25f, 0.75f, 0.4f, 0.9f, 0.6f};
-    std::copy(std::begin(positions), std::end(positions), mixed.controls);
-    mixed.meters[0] = 5, mixed.meters[1] = 7, mixed.meters[2] = 19, mixed.meters[3] = 21;
-    states.push_back(mixed);
-
-    WindowState overlay = half;
-    overlay.caption = "info overlay (tooltips on, support held)";
-    overlay.footswitchHeld = false;
-    overlay.infoOn = overlay.infoOverlay = true;
-    states.push_back(overlay);
-    return states;
+        return {std::begin(phaserStates), std::end(phaserStates)};
+    return {std::begin(distortionStates), std::end(distortionStates)};
 }
 } // namespace
 
@@ -250,7 +226,7 @@ Image drawContactSheet(Plugin plugin, const ImageSet& set, const Fonts& fonts)
                    {(float) x, (float) header, (float) layout::windowWidth, (float) caption},
                    juce::Justification::centredLeft);
         Image window = composeWindow(plugin, set, states[i]);
-        if (states[i].infoOverlay)
+        if (states[i].has(infoOverlay))
         {
             Graphics overlay(window);
             drawInfoOverlay(overlay, plugin, set, fonts);

@@ -166,9 +166,10 @@ void paintDistortionPedal(Image& background, Plugin plugin, const Fonts& fonts)
 //==============================================================================
 Image drawPedalKnob(Colour ring)
 {
-    constexpr int frames = 61;
+    constexpr int frames = layout::knobFrames;
+    const auto place = layout::gainKnob; // all five knobs have this size
     return kit::filmstrip(
-        Image::ARGB, {72, 72}, frames, {},
+        Image::ARGB, {place.getWidth(), place.getHeight()}, frames, {},
         [ring](Graphics& g, int frame)
         {
             const Point<float> c(36.0f, 36.0f);
@@ -239,7 +240,8 @@ Image drawCabSimSwitch(Plugin plugin)
     const Colour leverMetal = iron ? Colour(0xff2a2b2e) : Colour(0xffc8ccd2);
     const Colour tip = iron ? Colour(0xffd8322a) : Colour(0xffdfe2e6);
 
-    return kit::filmstrip(Image::ARGB, {50, 50}, 2, {},
+    const auto place = layout::cabSimSwitch;
+    return kit::filmstrip(Image::ARGB, {place.getWidth(), place.getHeight()}, layout::buttonFrames, {},
                           [=](Graphics& g, int frame)
                           {
                               const Point<float> c(25.0f, 25.0f);
@@ -286,8 +288,9 @@ Image drawFootswitch(Plugin plugin)
     const bool iron = plugin == Plugin::ironsway;
     const Colour nutMetal = iron ? Colour(0xff8d9298) : Colour(0xffc2c6cc);
 
+    const auto place = layout::footswitch;
     return kit::filmstrip(
-        Image::ARGB, {75, 75}, 2, {},
+        Image::ARGB, {place.getWidth(), place.getHeight()}, layout::buttonFrames, {},
         [=](Graphics& g, int frame)
         {
             const bool held = frame == 1;
@@ -350,7 +353,8 @@ Image drawFootswitch(Plugin plugin)
 Image drawStatusLed(Plugin plugin)
 {
     const Colour colour = plugin == Plugin::ironsway ? Colour(0xffffa51f) : Colour(0xffff2a1a);
-    return kit::filmstrip(Image::ARGB, {15, 15}, 2, {},
+    const auto place = layout::statusLed;
+    return kit::filmstrip(Image::ARGB, {place.getWidth(), place.getHeight()}, layout::buttonFrames, {},
                           [=](Graphics& g, int frame) {
                               kit::jewelLamp(g, {7.5f, 7.5f}, 4.4f, 2.0f, colour, frame == 1 ? 1.0f : 0.0f, 7.5f);
                           });

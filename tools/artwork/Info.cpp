@@ -191,7 +191,7 @@ InfoImages drawInfoImages(const Fonts& fonts)
     {
         const Image resting = kit::crop(result.background, button.place);
         const Image behind = kit::crop(bare, button.place);
-        return kit::filmstrip(Image::RGB, {button.place.getWidth(), button.place.getHeight()}, 2, {},
+        return kit::filmstrip(Image::RGB, {button.place.getWidth(), button.place.getHeight()}, layout::buttonFrames, {},
                               [&](Graphics& g, int frame)
                               {
                                   if (frame == 0)

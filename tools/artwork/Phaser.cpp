@@ -23,7 +23,7 @@ const Colour inkUnder = Colours::black.withAlpha(0.55f);
 
 float lampDotX(int lampFrame) // strip coordinates; lamp frames 1 to 87 follow slider frames 0 to 86
 {
-    return layout::sliderThumbCentreX(lampFrame - 1, layout::speedFrames, layout::speedLamp.getWidth());
+    return layout::sliderThumbCentreX(lampFrame - 1, layout::speedSliderFrames, layout::speedLamp.getWidth());
 }
 
 void paintSliderSlot(Graphics& g, Rectangle<int> slider, int frames)
@@ -157,11 +157,10 @@ void paintPhaserPedal(Image& background, const Fonts& fonts)
     const auto caption = kit::font(fonts.sansBold, 10.5f, 0.12f);
     kit::label(g, "PRESET", kit::font(fonts.sansBold, 9.5f, 0.6f), ink.withAlpha(0.85f),
                {enclosure.getX(), 196.0f, enclosure.getWidth(), 11.0f}, juce::Justification::centred, inkUnder, 1.0f);
-    const Rectangle<int> switches[] = {slowSwitch, mediumSwitch, fastSwitch};
     const char* names[] = {"SLOW", "MEDIUM", "FAST"};
     for (int i = 0; i < 3; ++i)
     {
-        const auto sw = switches[i].toFloat();
+        const auto sw = presetSwitches[i].toFloat();
         kit::label(g, names[i], caption, ink, {sw.getCentreX() - 40.0f, sw.getBottom() + 4.0f, 80.0f, 12.0f},
                    juce::Justification::centred, inkUnder, 1.0f);
         // A thin line ties each lamp to its footswitch.
@@ -182,7 +181,7 @@ void paintPhaserPedal(Image& background, const Fonts& fonts)
                {enclosure.getX(), 436.0f, enclosure.getWidth(), 12.0f}, juce::Justification::centred, inkUnder, 1.0f);
 
     paintSpeedLampSlot(g);
-    paintSliderSlot(g, speedSlider, speedFrames);
+    paintSliderSlot(g, speedSlider, speedSliderFrames);
     paintSliderSlot(g, biasSlider, smallSliderFrames);
     paintSliderSlot(g, depthSlider, smallSliderFrames);
     paintSliderSlot(g, rampSlider, smallSliderFrames);
@@ -208,7 +207,7 @@ Image drawPhaserSlider(PhaserSlider which)
 {
     const bool speed = which == PhaserSlider::speed;
     const auto place = speed ? layout::speedSlider : layout::biasSlider;
-    const int frames = speed ? layout::speedFrames : layout::smallSliderFrames;
+    const int frames = speed ? layout::speedSliderFrames : layout::smallSliderFrames;
     const Colour accent = which == PhaserSlider::speed ? Colour(0xfff4f0ff)
         : which == PhaserSlider::bias                  ? Colour(0xffffcf4a)
         : which == PhaserSlider::depth                 ? Colour(0xffff78cf)
@@ -222,7 +221,8 @@ Image drawPhaserSlider(PhaserSlider which)
 Image drawPresetSwitch(int preset)
 {
     const Colour ring = presetColour(preset);
-    return kit::filmstrip(Image::ARGB, {48, 48}, 2, {},
+    const auto place = layout::presetSwitches[preset];
+    return kit::filmstrip(Image::ARGB, {place.getWidth(), place.getHeight()}, layout::buttonFrames, {},
                           [=](Graphics& g, int frame)
                           {
                               const bool held = frame == 1;
@@ -268,7 +268,7 @@ Image drawPresetSwitch(int preset)
 Image drawSpeedLamp()
 {
     const auto lamp = layout::speedLamp;
-    return kit::filmstrip(Image::ARGB, {lamp.getWidth(), lamp.getHeight()}, layout::speedFrames + 1, {},
+    return kit::filmstrip(Image::ARGB, {lamp.getWidth(), lamp.getHeight()}, layout::speedLampFrames, {},
                           [](Graphics& g, int frame)
                           {
                               if (frame == 0)

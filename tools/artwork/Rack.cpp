@@ -325,7 +325,7 @@ void paintEnclosure(Image& image, Rectangle<float> box, Colour body, Finish fini
 Image drawLevelKnob(const Image& background, Rectangle<int> place, Colour capMetal, Colour pointer)
 {
     const Image backdrop = kit::crop(background, place);
-    constexpr int frames = 61;
+    constexpr int frames = layout::knobFrames;
     return kit::filmstrip(
         Image::RGB, {place.getWidth(), place.getHeight()}, frames, backdrop,
         [&](Graphics& g, int frame)
@@ -397,9 +397,10 @@ Image drawMeterStrip(const Image& background, Rectangle<int> place)
 
 Image drawBypassButton(const Image& background, const Fonts& fonts)
 {
-    const Image backdrop = kit::crop(background, layout::bypassButton);
+    const auto place = layout::bypassButton;
+    const Image backdrop = kit::crop(background, place);
     return kit::filmstrip(
-        Image::RGB, {72, 46}, 2, backdrop,
+        Image::RGB, {place.getWidth(), place.getHeight()}, layout::buttonFrames, backdrop,
         [&](Graphics& g, int frame)
         {
             const bool bypassed = frame == 1;
@@ -425,9 +426,10 @@ Image drawBypassButton(const Image& background, const Fonts& fonts)
 
 Image drawInfoButton(const Image& background, const Fonts& fonts)
 {
-    const Image backdrop = kit::crop(background, layout::infoButton);
+    const auto place = layout::infoButton;
+    const Image backdrop = kit::crop(background, place);
     return kit::filmstrip(
-        Image::RGB, {72, 36}, 2, backdrop,
+        Image::RGB, {place.getWidth(), place.getHeight()}, layout::buttonFrames, backdrop,
         [&](Graphics& g, int frame)
         {
             const bool on = frame == 1;

@@ -1,19 +1,18 @@
 // The phaser's pedal panel.
 #include "LyrastelPanel.h"
 
+#include "EditorLayout.h"
+
 #include <cmath>
+#include <iterator>
 
 using stompvault::setParameterWithGesture;
+namespace layout = stompvault::layout;
 
 namespace
 {
-const juce::Rectangle<int> sliderBounds[lyrastel::numKnobs] = {
-    {67, 495, 346, 33}, {67, 552, 114, 33}, {183, 552, 114, 33}, {297, 552, 114, 33}};
-constexpr int presetSwitchX[lyrastel::numPresets] = {72, 216, 360};
-constexpr int presetSwitchY = 294;
-constexpr int presetSwitchSize = 48;
-const juce::Rectangle<int> speedLampBounds{67, 475, 346, 12};
-const juce::Rectangle<int> presetIndicatorBounds{68, 216, 344, 54};
+static_assert(std::size(layout::phaserSliders) == lyrastel::numKnobs, "the layout places every slider");
+static_assert(std::size(layout::presetSwitches) == lyrastel::numPresets, "the layout places every footswitch");
 
 // Five nines: the displays' factor that keeps read-out 1 on the last frame.
 constexpr float displayFrameScale = 0.99999f;
@@ -166,10 +165,9 @@ void LyrastelPanel::resized()
 {
     const int top = getY();
     for (int i = 0; i < lyrastel::numPresets; ++i)
-        presetButtons[static_cast<size_t>(i)]->setBounds(presetSwitchX[i], presetSwitchY - top, presetSwitchSize,
-                                                         presetSwitchSize);
+        presetButtons[static_cast<size_t>(i)]->setBounds(layout::presetSwitches[i].translated(0, -top));
     for (int j = 0; j < lyrastel::numKnobs; ++j)
-        linearSliders[static_cast<size_t>(j)]->setBounds(sliderBounds[j].translated(0, -top));
+        linearSliders[static_cast<size_t>(j)]->setBounds(layout::phaserSliders[j].translated(0, -top));
 }
 
 void LyrastelPanel::paint(juce::Graphics& g)
@@ -178,10 +176,10 @@ void LyrastelPanel::paint(juce::Graphics& g)
     const int state = getPresetState();
 
     const juce::Image lamp = stompvault::loadEmbeddedImage(speedLamp);
-    const int positions = lamp.isValid() ? lamp.getHeight() / speedLampBounds.getHeight() - 1 : 0;
-    drawDisplayFrame(g, lamp, speedLampBounds.translated(0, -top),
+    const int positions = lamp.isValid() ? lamp.getHeight() / layout::speedLamp.getHeight() - 1 : 0;
+    drawDisplayFrame(g, lamp, layout::speedLamp.translated(0, -top),
                      lyrastel::speedLampFrame(state, modulatorReadout, positions));
 
-    drawDisplayFrame(g, stompvault::loadEmbeddedImage(presetIndicator), presetIndicatorBounds.translated(0, -top),
+    drawDisplayFrame(g, stompvault::loadEmbeddedImage(presetIndicator), layout::presetIndicator.translated(0, -top),
                      lyrastel::presetIndicatorFrame(getPresetState(), modulatorReadout));
 }
