@@ -1,7 +1,7 @@
 // The raw VST3 host on every built bundle: loading as two connected objects, parameters, values set
 // through the controller, the processor's input changes and forwarded edits, state saved and loaded
 // into a second instance, audio, streams that refuse, and views created on another thread or
-// attached to an X window whose run loop the test serves.
+// attached to an X window whose run loop the test serves, also two windows on one run loop.
 #include "BuiltBundles.h"
 #include "RawVst3Host.h"
 #include "TestSignal.h"
@@ -256,6 +256,76 @@ TEST_P(RawHostTest, AttachedViewLivesInTheWindowAndTheHostServesItsRunLoop)
 
 INSTANTIATE_TEST_SUITE_P(Bundles, RawHostTest, ::testing::ValuesIn(builtPlugins()),
                          [](const auto& info) { return info.param; });
+
+// Two windows of one plug-in open at once (two instances, as on two tracks), on a host that gives
+// all its windows one run loop object; the host closes one of them.
+enum class Closed
+{
+    firstOpened,
+    lastOpened
+};
+
+struct SharedRunLoopCase
+{
+    std::string plugin;
+    Closed closed;
+};
+
+std::vector<SharedRunLoopCase> sharedRunLoopCases()
+{
+    std::vector<SharedRunLoopCase> cases;
+    for (const auto& plugin : builtPlugins())
+        for (const auto closed : {Closed::firstOpened, Closed::lastOpened})
+            cases.push_back({plugin, closed});
+    return cases;
+}
+
+void PrintTo(const SharedRunLoopCase& scenario, std::ostream* out)
+{
+    *out << scenario.plugin
+         << (scenario.closed == Closed::firstOpened ? ", first opened closed" : ", last opened closed");
+}
+
+class SharedRunLoopTest : public ::testing::TestWithParam<SharedRunLoopCase>
+{
+};
+
+TEST_P(SharedRunLoopTest, WindowLeftOpenKeepsWorkingWhenTheOtherCloses)
+{
+    if (!rawhost::displayAvailable())
+        GTEST_SKIP() << "no X display";
+    const auto bundle = builtBundles().at(GetParam().plugin);
+    Plugin first(bundle), second(bundle);
+    second.frame().useRunLoopOf(first.frame());
+    Plugin& runLoop = first; // serving it serves both windows
+    auto firstWindow = std::make_unique<rawhost::EditorWindow>(first, first.createView());
+    auto secondWindow = std::make_unique<rawhost::EditorWindow>(second, second.createView());
+    ASSERT_TRUE(serveUntil(runLoop, [&] { return distinctColours(secondWindow->pixels()) > 16; }));
+
+    const bool keepSecond = GetParam().closed == Closed::firstOpened;
+    (keepSecond ? firstWindow : secondWindow).reset();
+    auto& kept = keepSecond ? secondWindow : firstWindow;
+    Plugin& keptPlugin = keepSecond ? second : first;
+    runLoop.serveRunLoop(std::chrono::milliseconds(300));
+
+    // The host moves a knob of the plug-in whose window is still open: the window shows it.
+    const auto before = kept->pixels();
+    ASSERT_EQ(keptPlugin.controller()->setParamNormalized(keptPlugin.parameterId("Input Level"), 0.95), kResultOk);
+    EXPECT_TRUE(serveUntil(runLoop, [&] { return kept->pixels() != before; }))
+        << "the window left open no longer repaints";
+
+    kept.reset();
+    EXPECT_EQ(first.frame().eventHandlerCount(), 0u);
+    EXPECT_EQ(first.frame().timerCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bundles, SharedRunLoopTest, ::testing::ValuesIn(sharedRunLoopCases()),
+                         [](const auto& info)
+                         {
+                             return info.param.plugin
+                                 + (info.param.closed == Closed::firstOpened ? "_FirstOpenedClosed"
+                                                                             : "_LastOpenedClosed");
+                         });
 
 // The memory stream itself, on its own: seeking in every mode, reading past the end and writing
 // past it.

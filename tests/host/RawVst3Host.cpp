@@ -412,6 +412,25 @@ std::size_t PlugFrame::timerCount() const
     return timers.size();
 }
 
+void PlugFrame::useRunLoopOf(PlugFrame& owner)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    sharedRunLoop = &owner == this ? nullptr : IPtr<PlugFrame>(&owner);
+}
+
+tresult PLUGIN_API PlugFrame::queryInterface(const TUID iid, void** object)
+{
+    IPtr<PlugFrame> owner;
+    if (FUnknownPrivate::iidEqual(iid, InterfaceId<Linux::IRunLoop>::get()))
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        owner = sharedRunLoop;
+    }
+    if (owner)
+        return owner->queryInterface(iid, object);
+    return HostObject::queryInterface(iid, object);
+}
+
 void PlugFrame::setWindow(EditorWindow* window)
 {
     std::lock_guard<std::mutex> guard(lock);

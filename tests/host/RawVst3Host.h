@@ -364,9 +364,19 @@ class EditorWindow;
 // timer that is due, like a DAW's idle loop. Registrations are kept as plain pointers (the plug-in
 // owns its handlers) and are called only while registered. resizeView() resizes the window the view
 // is attached to and then calls the view's onSize, as the protocol has it.
+//
+// Each frame is its own run loop unless told to share another frame's (useRunLoopOf), as a host
+// that gives all its windows one run loop object does: then the frame answers a query for IRunLoop
+// with the other frame, the plug-in registers its handlers there, and the test serves that frame.
 class PlugFrame : public HostObject<Steinberg::IPlugFrame, Steinberg::Linux::IRunLoop>
 {
 public:
+    // From now on a query for IRunLoop answers `owner` (which this frame keeps a reference to),
+    // or this frame itself again when `owner` is this frame. Call it while no view uses the frame.
+    void useRunLoopOf(PlugFrame& owner);
+
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** object) override;
+
     // Serves the run loop on the calling thread for `duration` (at least one pass, also for 0).
     void serveRunLoop(std::chrono::milliseconds duration);
 
@@ -409,6 +419,7 @@ private:
     std::vector<Descriptor> descriptors;
     std::vector<Timer> timers;
     EditorWindow* attachedWindow = nullptr;
+    Steinberg::IPtr<PlugFrame> sharedRunLoop; // empty: this frame is its own run loop
 };
 
 // The host's IHostApplication: a name, and no objects to create (the component and the controller
