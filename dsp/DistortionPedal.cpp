@@ -36,11 +36,6 @@ int oversamplingFactorFor(double sampleRate, bool highQuality)
     return std::clamp(factor, 1, 12);
 }
 
-int warmUpBlockCount(double sampleRate, int blockSize)
-{
-    return std::max(truncatedOr(sampleRate * 0.5 / static_cast<double>(blockSize), 1), 1);
-}
-
 void applyLevel(float* samples, int numSamples, float level, float& currentLevel, float* ramp)
 {
     if (numSamples <= 0)

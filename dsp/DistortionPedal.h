@@ -23,9 +23,6 @@ namespace stompvault
 // the int range (sample rate 0, NaN) gives 1.
 int oversamplingFactorFor(double sampleRate, bool highQuality);
 
-// Silent blocks of the warm-up: trunc(sampleRate x 0.5 / blockSize), at least 1.
-int warmUpBlockCount(double sampleRate, int blockSize);
-
 // Output level: 0.65 x potentiometerTaper(level). When level differs from currentLevel the block
 // ramps linearly from the old gain (one step short of the new one, which the next block applies in
 // full) and currentLevel takes the new value. ramp holds numSamples floats.

@@ -346,7 +346,7 @@ void ZelvoksAudioProcessor::prepareToPlay(double sampleRate, int maximumExpected
         freeBuffers();
         return;
     }
-    if (!(std::isfinite(sampleRate) && sampleRate > 0.0))
+    if (!stompvault::isUsableSampleRate(sampleRate))
         return;
 
     const int ins = juce::jmin(2, getTotalNumInputChannels());

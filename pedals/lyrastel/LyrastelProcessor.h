@@ -37,10 +37,6 @@ public:
     // Computes the output filter's taps for the rate and loads them (cleared history).
     static void designOutputFilter(ZIIRFilter& filter, double sampleRate);
 
-    // The number of silent blocks a prepare runs: half a second, at least one and none for a block
-    // size below 1 (there is nothing to run).
-    static int warmUpBlockCount(double sampleRate, int blockSize);
-
     const lyrastel::StageState& getStageState() const { return stages; }
 
 private:

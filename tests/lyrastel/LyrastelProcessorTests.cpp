@@ -134,7 +134,7 @@ TEST(LyrastelStages, WarmUpCounts)
     } table[] = {{48000.0, 512, 46}, {44100.0, 64, 344}, {48000.0, 24000, 1},    {48000.0, 100000, 1}, {48000.0, 0, 0},
                  {48000.0, -5, 0},   {0.0, 512, 0},      {std::nan(""), 512, 0}, {1e300, 1, 1 << 20}};
     for (const auto& row : table)
-        EXPECT_EQ(LyrastelProcessor::warmUpBlockCount(row.sampleRate, row.blockSize), row.count)
+        EXPECT_EQ(stompvault::warmUpBlockCount(row.sampleRate, row.blockSize), row.count)
             << row.sampleRate << " " << row.blockSize;
 }
 
@@ -210,7 +210,7 @@ TEST(LyrastelStages, MatchesThePlainDefinition)
         std::vector<float> vg(block, -1.085f), zero(block);
         const std::vector<float> restG(run.scratch()[lyrastel::gBuffer], run.scratch()[lyrastel::gBuffer] + block);
         const std::vector<float> restH(run.scratch()[lyrastel::hBuffer], run.scratch()[lyrastel::hBuffer] + block);
-        for (int k = 0; k < LyrastelProcessor::warmUpBlockCount(rate, block); ++k)
+        for (int k = 0; k < stompvault::warmUpBlockCount(rate, block); ++k)
         {
             std::fill(zero.begin(), zero.end(), 0.0f);
             same.process(zero.data(), block, vg.data(), restG.data(), restH.data(), lyrastel::exp);
