@@ -1,7 +1,7 @@
 #include "ZelvoksAudioProcessor.h"
 
+#include "StateTextCheck.h"
 #include "ZKit.h"
-#include "ZelvoksStateScreen.h"
 
 #include <algorithm>
 #include <cmath>
