@@ -68,7 +68,7 @@ void LyrastelLFO::processModulator(double sampleRate, int numSamples, bool, cons
         capacity = increments != nullptr ? numSamples : 0;
     }
     if (increments == nullptr)
-        return; // scratch buffer 1 keeps the last block's gate voltage
+        return; // scratch buffer 1 keeps what it holds (see the header)
 
     const float speed = sliders[lyrastel::speedKnob];
     const float ramp = sliders[lyrastel::rampKnob];

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -337,5 +338,38 @@ TEST(LyrastelStages, ExtremeInputsAtEveryKnobCornerStayFinite)
             EXPECT_TRUE(finite(run.pedal.getStageState())) << "corner " << corner << " signal " << s;
             EXPECT_TRUE(finite(right.getStageState())) << "corner " << corner << " signal " << s;
         }
+    }
+}
+
+// The pedal on its own, without the shell's input limit: the float maximum as a constant, at the
+// highest frequency and as one spike in silence gives a second of finite output and finite stage
+// state (the pedal's own hold at its headroom does it; without it all three overflow).
+TEST(LyrastelStages, FloatMaximumInputAloneStaysFinite)
+{
+    constexpr float top = std::numeric_limits<float>::max();
+    const struct
+    {
+        const char* name;
+        float (*sample)(int k);
+    } signals[] = {
+        {"constant", [](int) { return top; }},
+        {"alternating", [](int k) { return k % 2 == 0 ? top : -top; }},
+        {"spike", [](int k) { return k == 1000 ? -top : 0.0f; }},
+    };
+    for (const auto& signal : signals)
+    {
+        PedalRun run;
+        run.prepare();
+        std::vector<float> x(block);
+        bool allFinite = true;
+        for (int start = 0; start < 48000 && allFinite; start += block)
+        {
+            for (int i = 0; i < block; ++i)
+                x[static_cast<size_t>(i)] = signal.sample(start + i);
+            run.process(x.data(), block);
+            allFinite = std::all_of(x.begin(), x.end(), [](float v) { return std::isfinite(v); });
+        }
+        EXPECT_TRUE(allFinite) << signal.name;
+        EXPECT_TRUE(finite(run.pedal.getStageState())) << signal.name;
     }
 }
