@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 #include <xmmintrin.h>
@@ -240,20 +241,19 @@ void stageBaseRate(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
+
+// The settings both pedals run at, as arguments: Gain in percent, CabSim, Bass automated.
+void pedalSettings(benchmark::internal::Benchmark* run)
+{
+    for (const auto& arguments :
+         {std::vector<std::int64_t>{50, 0, 0}, {100, 0, 0}, {50, 1, 0}, {100, 1, 0}, {50, 0, 1}})
+        run->Args(arguments);
+    run->Unit(benchmark::kMicrosecond);
+}
 } // namespace
 
-// Arguments: Gain in percent, CabSim, Bass automated.
-BENCHMARK_TEMPLATE(stereoPedal, GrindvaleProcessor)
-    ->Args({50, 0, 0})
-    ->Args({100, 0, 0})
-    ->Args({50, 1, 0})
-    ->Args({50, 0, 1})
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(stereoPedal, IronswayProcessor)
-    ->Args({50, 0, 0})
-    ->Args({100, 0, 0})
-    ->Args({50, 0, 1})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(stereoPedal, GrindvaleProcessor)->Apply(pedalSettings);
+BENCHMARK_TEMPLATE(stereoPedal, IronswayProcessor)->Apply(pedalSettings);
 BENCHMARK(stageUpsample)->Unit(benchmark::kMicrosecond);
 BENCHMARK(stageWaveshaper)->Unit(benchmark::kMicrosecond);
 BENCHMARK(stageInterstage)->Unit(benchmark::kMicrosecond);

@@ -4,8 +4,8 @@
 #include "IronswayConfiguration.h"
 #include "LyrastelConfiguration.h"
 #include "LyrastelDesigns.h"
+#include "PreparedProcessor.h"
 #include "TestSignal.h"
-#include "ZelvoksAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,10 +15,6 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-
-const PluginConfiguration& grindvale = grindvaleConfiguration();
-const PluginConfiguration& ironsway = ironswayConfiguration();
-const PluginConfiguration& phaser = lyrastelConfiguration();
 
 // Knob settings from pslider0 on; the rest stay at their defaults.
 struct Knobs
@@ -34,14 +30,11 @@ const Knobs mediumPhase{{lyrastel::presetSpeed(1), other, other, other}};
 const Knobs fastPhase{{lyrastel::presetSpeed(2), other, other, other}};
 const Knobs mediumFullDepth{{lyrastel::presetSpeed(1), other, 1.0f, other}};
 
-void runProcessor(benchmark::State& state, const PluginConfiguration* configuration, const Knobs* knobs)
+// configuration: the plug-in's, as its entry point builds it.
+void runProcessor(benchmark::State& state, const PluginConfiguration& (*configuration)(), const Knobs* knobs)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    ZelvoksAudioProcessor processor(*configuration);
-    for (size_t k = 0; k < knobs->values.size(); ++k)
-        processor.parameters.getParameter("pslider" + juce::String((int) k))->setValueNotifyingHost(knobs->values[k]);
-    processor.setRateAndBufferSizeDetails(sampleRate, blockSize);
-    processor.prepareToPlay(sampleRate, blockSize);
+    const auto processor = makePreparedProcessor(configuration(), knobs->values, sampleRate, blockSize);
 
     const auto signal = pluckedString(sampleRate, blockSize * 64, 0.5f);
     juce::AudioBuffer<float> block(2, blockSize);
@@ -52,7 +45,7 @@ void runProcessor(benchmark::State& state, const PluginConfiguration* configurat
         for (int c = 0; c < 2; ++c)
             block.copyFrom(c, 0, signal.data() + position, blockSize);
         position = (position + blockSize) % signal.size();
-        processor.processBlock(block, midi);
+        processor->processBlock(block, midi);
         benchmark::DoNotOptimize(block.getReadPointer(0));
     }
     // The timer measures CPU time of this one thread: audio seconds per CPU second.
@@ -61,13 +54,14 @@ void runProcessor(benchmark::State& state, const PluginConfiguration* configurat
 }
 } // namespace
 
-BENCHMARK_CAPTURE(runProcessor, Grindvale_default, &grindvale, &gainHalf)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(runProcessor, Grindvale_full_gain, &grindvale, &gainFull)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(runProcessor, Ironsway_default, &ironsway, &gainHalf)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(runProcessor, Ironsway_full_gain, &ironsway, &gainFull)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(runProcessor, Lyrastel_slow, &phaser, &slowPhase)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(runProcessor, Lyrastel_medium, &phaser, &mediumPhase)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(runProcessor, Lyrastel_fast, &phaser, &fastPhase)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(runProcessor, Lyrastel_medium_full_depth, &phaser, &mediumFullDepth)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runProcessor, Grindvale_default, grindvaleConfiguration, &gainHalf)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runProcessor, Grindvale_full_gain, grindvaleConfiguration, &gainFull)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runProcessor, Ironsway_default, ironswayConfiguration, &gainHalf)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runProcessor, Ironsway_full_gain, ironswayConfiguration, &gainFull)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runProcessor, Lyrastel_slow, lyrastelConfiguration, &slowPhase)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runProcessor, Lyrastel_medium, lyrastelConfiguration, &mediumPhase)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runProcessor, Lyrastel_fast, lyrastelConfiguration, &fastPhase)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runProcessor, Lyrastel_medium_full_depth, lyrastelConfiguration, &mediumFullDepth)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -8,14 +8,6 @@ namespace stompvault
 {
 namespace
 {
-bool watchedKnobsChanged(WatchedKnobs knobs, const float* sliders, const float* currentSliders)
-{
-    for (int k = knobs.first; k < knobs.first + knobs.count; ++k)
-        if (!(sliders[k] == currentSliders[k])) // a NaN counts as a change
-            return true;
-    return false;
-}
-
 constexpr int historyCapacity = PairInputHistory::capacity;
 
 void remember(PairInputHistory& history, const float* samples, int numSamples)
@@ -83,32 +75,33 @@ void catchUp(ZIIRFilter& filter, const PairInputHistory& history, const float* b
 }
 } // namespace
 
-void crossfadeFilterPair(float* samples, int numSamples, FilterPair& pair, CrossfadeState& fade, WatchedKnobs knobs,
-                         PairDesign design, double sampleRate, const float* sliders, float* currentSliders,
-                         float* pendingSliders, int crossfadeLength, float crossfadeStep, float* scratch1,
-                         float* scratch2, float* scratch3)
+namespace detail
+{
+bool watchedKnobsChanged(WatchedKnobs knobs, const float* sliders, const float* currentSliders)
+{
+    for (int k = knobs.first; k < knobs.first + knobs.count; ++k)
+        if (!(sliders[k] == currentSliders[k])) // a NaN counts as a change
+            return true;
+    return false;
+}
+
+void startFade(ZIIRFilter& idle, CrossfadeState& fade, WatchedKnobs knobs, const float* sliders,
+               SharedFadeState& shared, const float* samples, int numSamples)
+{
+    catchUp(idle, fade.history, samples, numSamples);
+    for (int k = knobs.first; k < knobs.first + knobs.count; ++k)
+        shared.pendingSliders[k] = sliders[k];
+    fade.position = 0;
+    fade.fading = true;
+}
+
+void runPairBlock(float* samples, int numSamples, FilterPair& pair, CrossfadeState& fade, WatchedKnobs knobs,
+                  bool changed, SharedFadeState& shared, CrossfadeScratch scratch)
 {
     const int n = numSamples;
-    if (n <= 0)
-        return;
-
-    ZIIRFilter& live = *pair[fade.activeIndex];
-    const int idleIndex = fade.activeIndex == 0 ? 1 : 0;
-    ZIIRFilter& idle = *pair[idleIndex];
-    const bool changed = watchedKnobsChanged(knobs, sliders, currentSliders);
-
-    // A change during a fade waits for its end; the running fade goes on towards its own target.
-    if (changed && !fade.fading)
-    {
-        design(idle, sampleRate, sliders);
-        catchUp(idle, fade.history, samples, n);
-        for (int k = knobs.first; k < knobs.first + knobs.count; ++k)
-            pendingSliders[k] = sliders[k];
-        fade.position = 0;
-        fade.fading = true;
-    }
     remember(fade.history, samples, n);
 
+    ZIIRFilter& live = *pair[fade.activeIndex];
     // Unchanged knobs: the live filter alone. A fade whose knob went back pauses here.
     if (!changed)
     {
@@ -116,15 +109,16 @@ void crossfadeFilterPair(float* samples, int numSamples, FilterPair& pair, Cross
         return;
     }
 
-    // Old path in scratch 1, filtered in place there: an inert live filter then passes the block
-    // itself instead of leaving scratch 1 as it was.
-    ippsCopy_32f(samples, scratch1, n);
-    live.processInPlace(scratch1, n);
-    idle.processInPlace(samples, n);
+    // Old path filtered in place in its own buffer: an inert live filter then passes the block
+    // itself instead of leaving the buffer as it was.
+    const int idleIndex = fade.activeIndex == 0 ? 1 : 0;
+    ippsCopy_32f(samples, scratch.oldPath, n);
+    live.processInPlace(scratch.oldPath, n);
+    pair[idleIndex]->processInPlace(samples, n);
 
-    const float w0 = static_cast<float>(fade.position) / static_cast<float>(crossfadeLength);
+    const float w0 = static_cast<float>(fade.position) / static_cast<float>(shared.crossfadeLength);
     int count;
-    if (fade.position + n < crossfadeLength)
+    if (fade.position + n < shared.crossfadeLength)
     {
         count = n;
         fade.position += n;
@@ -132,21 +126,22 @@ void crossfadeFilterPair(float* samples, int numSamples, FilterPair& pair, Cross
     else
     {
         // The fade ends inside this block: the rest of it takes the new filter alone.
-        ippsSet_32f(1.0f, scratch3, n);
-        ippsZero_32f(scratch2, n);
-        count = crossfadeLength - fade.position;
+        ippsSet_32f(1.0f, scratch.newWeight, n);
+        ippsZero_32f(scratch.oldWeight, n);
+        count = shared.crossfadeLength - fade.position;
         fade.position = 0;
         fade.activeIndex = idleIndex;
         for (int k = knobs.first; k < knobs.first + knobs.count; ++k)
-            currentSliders[k] = pendingSliders[k];
+            shared.currentSliders[k] = shared.pendingSliders[k];
         fade.fading = false;
     }
 
-    ippsVectorRamp_32f(scratch3, count, w0, crossfadeStep); // weight of the new path
-    ippsSubCRev_32f(scratch3, 1.0f, scratch2, count);       // weight of the old path
-    ippsMul_32f_I(scratch3, samples, n);
-    ippsAddProduct_32f(scratch2, scratch1, samples, n);
+    ippsVectorRamp_32f(scratch.newWeight, count, w0, shared.crossfadeStep);
+    ippsSubCRev_32f(scratch.newWeight, 1.0f, scratch.oldWeight, count);
+    ippsMul_32f_I(scratch.newWeight, samples, n);
+    ippsAddProduct_32f(scratch.oldWeight, scratch.oldPath, samples, n);
 }
+} // namespace detail
 
 void resetFade(CrossfadeState& fade)
 {

@@ -11,11 +11,11 @@
 // have had, had it heard the whole input (exactly so in silence).
 #pragma once
 
+#include "GVISPedal.h"
 #include "ZIIRFilter.h"
 
 #include <array>
 #include <memory>
-#include <type_traits>
 
 // The most recent input of a pair (base rate), in a ring: what a newly designed filter runs on
 // before it is faded in. Its length is the work a fade start may take: one pass of the new filter
@@ -47,64 +47,69 @@ struct WatchedKnobs
     int count;
 };
 
-// Non-owning reference to "design this filter for these knob values" (a lambda, usually). It
-// refers to the callable, so it must not outlive it; passing a temporary lambda as an argument is
-// fine.
-class PairDesign
-{
-public:
-    using Function = void (*)(ZIIRFilter& filter, double sampleRate, const float* sliders);
-
-    PairDesign(Function design) noexcept : function(design) {}
-
-    template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, PairDesign>>>
-    PairDesign(const F& design) noexcept
-    {
-        if constexpr (std::is_convertible_v<const F&, Function>)
-        {
-            function = design;
-        }
-        else
-        {
-            object = &design;
-            call = &invoke<F>;
-        }
-    }
-
-    void operator()(ZIIRFilter& filter, double sampleRate, const float* sliders) const
-    {
-        if (call != nullptr)
-            call(object, filter, sampleRate, sliders);
-        else
-            function(filter, sampleRate, sliders);
-    }
-
-private:
-    template <typename F>
-    static void invoke(const void* object, ZIIRFilter& filter, double sampleRate, const float* sliders)
-    {
-        (*static_cast<const F*>(object))(filter, sampleRate, sliders);
-    }
-
-    Function function = nullptr;
-    const void* object = nullptr;
-    void (*call)(const void*, ZIIRFilter&, double, const float*) = nullptr;
-};
-
 namespace stompvault
 {
+// What a pedal holds for all its pairs together.
+struct SharedFadeState
+{
+    int crossfadeLength = 8000;           // samples at the base rate: crossfadeLengthFor(sampleRate)
+    float crossfadeStep = 1.0f / 8000.0f; // 1 / crossfadeLength
+    // Per knob, the value the live filters (and the level stage) were designed for, and the value
+    // a running fade's new filter was designed for.
+    float currentSliders[GVISPedal::numKnobs] = {};
+    float pendingSliders[GVISPedal::numKnobs] = {};
+};
+
+// The work buffers of a fade (the pedal's scratch entries 1, 2 and 3), each of at least numSamples
+// floats.
+struct CrossfadeScratch
+{
+    float* oldPath;   // the block through the live filter
+    float* oldWeight; // 1 - the new filter's weight
+    float* newWeight; // the new filter's weight, sample by sample
+};
+
+namespace detail
+{
+bool watchedKnobsChanged(WatchedKnobs knobs, const float* sliders, const float* currentSliders);
+
+// The fade start after the idle filter was designed for sliders: the filter catches up on the
+// pair's input held, the watched sliders become pending, the fade runs from position 0.
+void startFade(ZIIRFilter& idle, CrossfadeState& fade, WatchedKnobs knobs, const float* sliders,
+               SharedFadeState& shared, const float* samples, int numSamples);
+
+// The rest of the block: it joins the pair's input held and runs through the live filter alone
+// (unchanged) or through both filters, weighted by the fade, which may end in it (changed).
+void runPairBlock(float* samples, int numSamples, FilterPair& pair, CrossfadeState& fade, WatchedKnobs knobs,
+                  bool changed, SharedFadeState& shared, CrossfadeScratch scratch);
+} // namespace detail
+
 // Runs one block (base rate, in place) through a filter pair, starting, advancing, pausing or
 // finishing its fade. A watched knob that differs from currentSliders (exact comparison; NaN
 // differs) makes the block "changed"; a fade starts on the first changed block and advances only
 // on changed blocks; a change that arrives during a fade waits for the fade's end. A fade start
-// designs the idle filter, settles it at the mean level of the pair's input held (of the block,
-// when none is) and runs it through that input. Every block's input joins the pair's history; the
-// output of a block without a change is that of the live filter alone.
-// scratch1..3 hold at least numSamples floats each.
+// designs the idle filter, design(filter, sampleRate, sliders), settles it at the mean level of
+// the pair's input held (of the block, when none is) and runs it through that input. Every block's
+// input joins the pair's history; the output of a block without a change is that of the live
+// filter alone.
+template <typename Design>
 void crossfadeFilterPair(float* samples, int numSamples, FilterPair& pair, CrossfadeState& fade, WatchedKnobs knobs,
-                         PairDesign design, double sampleRate, const float* sliders, float* currentSliders,
-                         float* pendingSliders, int crossfadeLength, float crossfadeStep, float* scratch1,
-                         float* scratch2, float* scratch3);
+                         const Design& design, double sampleRate, const float* sliders, SharedFadeState& shared,
+                         CrossfadeScratch scratch)
+{
+    if (numSamples <= 0)
+        return;
+
+    const bool changed = detail::watchedKnobsChanged(knobs, sliders, shared.currentSliders);
+    // A change during a fade waits for its end; the running fade goes on towards its own target.
+    if (changed && !fade.fading)
+    {
+        ZIIRFilter& idle = *pair[fade.activeIndex == 0 ? 1 : 0];
+        design(idle, sampleRate, sliders);
+        detail::startFade(idle, fade, knobs, sliders, shared, samples, numSamples);
+    }
+    detail::runPairBlock(samples, numSamples, pair, fade, knobs, changed, shared, scratch);
+}
 
 // Back to rest: filter 0 live, no fade, no input held. Used when both filters of the pair were just
 // designed alike (and start from rest).

@@ -36,11 +36,6 @@ int oversamplingFactorFor(double sampleRate, bool highQuality)
     return std::clamp(factor, 1, 12);
 }
 
-int warmUpBlockCount(double sampleRate, int blockSize)
-{
-    return std::max(truncatedOr(sampleRate * 0.5 / static_cast<double>(blockSize), 1), 1);
-}
-
 void applyLevel(float* samples, int numSamples, float level, float& currentLevel, float* ramp)
 {
     if (numSamples <= 0)
@@ -116,8 +111,8 @@ void DistortionPedal::configureFilters(float Gain, float Bass, float Middle, flo
         cancelFade(toneFade);
     }
 
-    crossfadeLength = crossfadeLengthFor(sampleRate);
-    crossfadeStep = 1.0f / static_cast<float>(crossfadeLength);
+    fades.crossfadeLength = crossfadeLengthFor(sampleRate);
+    fades.crossfadeStep = 1.0f / static_cast<float>(fades.crossfadeLength);
 }
 
 void DistortionPedal::prepareAudio(double sampleRate, int blockSize, bool highQuality, const bool* buttons,
@@ -126,7 +121,7 @@ void DistortionPedal::prepareAudio(double sampleRate, int blockSize, bool highQu
     oversamplingFactor = getOversamplingFactor(sampleRate, highQuality);
     configureFilters(sliders[gainKnob], sliders[bassKnob], sliders[middleKnob], sliders[trebleKnob], sampleRate,
                      oversamplingFactor, true);
-    std::copy(sliders, sliders + numKnobs, currentSliders);
+    std::copy(sliders, sliders + numKnobs, fades.currentSliders);
 
     designCabinetHighPass(*cabinet, sampleRate);
     designCabinetLowPass(*cabinet, sampleRate, 0.5f);
@@ -162,22 +157,17 @@ void DistortionPedal::processAudio(float* samples, double sampleRate, int numSam
     ippsThreshold_GTAbs_32f_I(samples, n, pedalInputHeadroom);
     processFrontEnd(samples, n);
 
-    crossfadeFilterPair(
-        samples, n, gainFilters, gainFade, {gainKnob, 1},
-        [this](ZIIRFilter& filter, double rate, const float* knobs) { designGainStage(filter, rate, knobs[gainKnob]); },
-        sampleRate, sliders, currentSliders, pendingSliders, crossfadeLength, crossfadeStep, scratch[1], scratch[2],
-        scratch[3]);
+    const CrossfadeScratch work{scratch[1], scratch[2], scratch[3]};
+    auto designGain = [this](ZIIRFilter& filter, double rate, const float* knobs)
+    { designGainStage(filter, rate, knobs[gainKnob]); };
+    auto designTone = [](ZIIRFilter& filter, double rate, const float* knobs)
+    { designToneStack(filter, rate, knobs[bassKnob], knobs[middleKnob], knobs[trebleKnob]); };
 
+    crossfadeFilterPair(samples, n, gainFilters, gainFade, {gainKnob, 1}, designGain, sampleRate, sliders, fades, work);
     runOversampledCore(samples, n, factor, scratch);
+    crossfadeFilterPair(samples, n, toneFilters, toneFade, {bassKnob, 3}, designTone, sampleRate, sliders, fades, work);
 
-    crossfadeFilterPair(
-        samples, n, toneFilters, toneFade, {bassKnob, 3},
-        [](ZIIRFilter& filter, double rate, const float* knobs)
-        { designToneStack(filter, rate, knobs[bassKnob], knobs[middleKnob], knobs[trebleKnob]); },
-        sampleRate, sliders, currentSliders, pendingSliders, crossfadeLength, crossfadeStep, scratch[1], scratch[2],
-        scratch[3]);
-
-    applyLevel(samples, n, sliders[levelKnob], currentSliders[levelKnob], scratch[3]);
+    applyLevel(samples, n, sliders[levelKnob], fades.currentSliders[levelKnob], scratch[3]);
     postFilter->processInPlace(samples, n);
 
     if (buttons[cabSimSwitch])

@@ -23,9 +23,6 @@ namespace stompvault
 // the int range (sample rate 0, NaN) gives 1.
 int oversamplingFactorFor(double sampleRate, bool highQuality);
 
-// Silent blocks of the warm-up: trunc(sampleRate x 0.5 / blockSize), at least 1.
-int warmUpBlockCount(double sampleRate, int blockSize);
-
 // Output level: 0.65 x potentiometerTaper(level). When level differs from currentLevel the block
 // ramps linearly from the old gain (one step short of the new one, which the next block applies in
 // full) and currentLevel takes the new value. ramp holds numSamples floats.
@@ -54,12 +51,12 @@ public:
 
     // Read-only views of the running state, for tests and diagnostics.
     int getDesignedOversamplingFactor() const { return oversamplingFactor; }
-    int getCrossfadeLength() const { return crossfadeLength; }
-    float getCrossfadeStep() const { return crossfadeStep; }
+    int getCrossfadeLength() const { return fades.crossfadeLength; }
+    float getCrossfadeStep() const { return fades.crossfadeStep; }
     const CrossfadeState& getGainFade() const { return gainFade; }
     const CrossfadeState& getToneFade() const { return toneFade; }
-    const float* getCurrentSliders() const { return currentSliders; }
-    const float* getPendingSliders() const { return pendingSliders; }
+    const float* getCurrentSliders() const { return fades.currentSliders; }
+    const float* getPendingSliders() const { return fades.pendingSliders; }
     // The clipping core's filter series as the last block looked them up, in signal order: the
     // up-sampling filter, network 0 .. S - 2, the down-sampling filter (S + 1 in all).
     int getCoreSeriesCount() const { return clippingStages() + 1; }
@@ -116,14 +113,11 @@ protected:
     std::unique_ptr<ZIIRFilter> downsamplingFilter;
 
     int oversamplingFactor = 1;
-    int crossfadeLength = 8000;
-    float crossfadeStep = 1.0f / 8000.0f;
+    stompvault::SharedFadeState fades; // crossfadeLength and step, currentSliders, pendingSliders
     CrossfadeState gainFade;
     CrossfadeState toneFade;
     int upsamplePhase = 0;
     int downsamplePhase = 0;
-    float currentSliders[numKnobs] = {};
-    float pendingSliders[numKnobs] = {};
 
 private:
     // getClippingStageCount() held to 1 .. maxClippingStages.

@@ -1,6 +1,10 @@
 // The interface every pedal model (and the phaser's modulator) implements. It carries no state:
 // everything an operation needs comes in as arguments, so a pedal holds no pointer to its shell.
+// Beside it, what every pedal shares with the shell: the input limits, the sample rates a pedal can
+// work at and the warm-up of its prepare.
 #pragma once
+
+#include <cmath>
 
 // The largest sample magnitude the shell passes on. It holds finite host input at it (a NaN or
 // infinity becomes silence), so that at most 1.5 x 8/3 = 4 times this leaves the shell's two level
@@ -12,6 +16,30 @@ inline constexpr float pedalInputLimit = 1.0e30f;
 // sample charges the input filters' histories (the coupling high-pass drains over seconds from
 // 1e30) and keeps driving the circuit long after it has passed. Below this level nothing changes.
 inline constexpr float pedalInputHeadroom = 16.0f;
+
+namespace stompvault
+{
+// A rate a pedal can be designed for and run at: a positive finite number. Any other makes filter
+// taps and phase increments infinite or NaN; the shell prepares no pedal at such a rate.
+inline bool isUsableSampleRate(double sampleRate)
+{
+    return std::isfinite(sampleRate) && sampleRate > 0.0;
+}
+
+// The silent blocks of blockSize samples a pedal's prepare runs through it once its filters are
+// designed, so that it starts from the state its circuit settles to at rest: half a second,
+// trunc(sampleRate x 0.5 / blockSize), at least one. None when there is nothing to run: a block size
+// below 1 or a rate that is not usable. At most 2^20, reached only above 2^21 x blockSize Hz, far
+// beyond any host's rate: the limit bounds the work of a prepare at an absurd rate.
+inline int warmUpBlockCount(double sampleRate, int blockSize)
+{
+    if (blockSize < 1 || !isUsableSampleRate(sampleRate))
+        return 0;
+    constexpr double maximumCount = 1 << 20;
+    const double count = std::trunc(sampleRate * 0.5 / blockSize);
+    return count < 1.0 ? 1 : static_cast<int>(count < maximumCount ? count : maximumCount);
+}
+} // namespace stompvault
 
 class PedalProcessor
 {

@@ -1,8 +1,8 @@
 #include "ZelvoksAudioProcessor.h"
 
 #include "NumberText.h"
+#include "StateTextCheck.h"
 #include "ZKit.h"
-#include "ZelvoksStateScreen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -353,7 +353,7 @@ void ZelvoksAudioProcessor::prepareToPlay(double sampleRate, int maximumExpected
         freeBuffers();
         return;
     }
-    if (!(std::isfinite(sampleRate) && sampleRate > 0.0))
+    if (!stompvault::isUsableSampleRate(sampleRate))
         return;
 
     const int ins = juce::jmin(2, getTotalNumInputChannels());

@@ -10,14 +10,6 @@
 // The editor's timer reads the rate while the audio thread writes it: one whole value, no lock.
 static_assert(std::atomic<double>::is_always_lock_free, "the rate read-out must not take a lock");
 
-namespace
-{
-bool usableRate(double sampleRate)
-{
-    return std::isfinite(sampleRate) && sampleRate > 0.0;
-}
-} // namespace
-
 LyrastelLFO::LyrastelLFO() : rampFilter(std::make_unique<ZIIRFilter64_IPP>(1))
 {
     stompvault::makeIIRFilter(smoothFilter, 1, false);
@@ -41,7 +33,7 @@ void LyrastelLFO::prepareModulator(double sampleRate, int blockSize, bool, const
                                    bool bypassed, float** scratch)
 {
     // Without a usable rate the increment would be infinite and the phase NaN for good.
-    if (!usableRate(sampleRate))
+    if (!stompvault::isUsableSampleRate(sampleRate))
         return;
 
     phase = 0.0;
@@ -66,7 +58,7 @@ void LyrastelLFO::prepareModulator(double sampleRate, int blockSize, bool, const
 void LyrastelLFO::processModulator(double sampleRate, int numSamples, bool, const bool*, const float* sliders,
                                    bool bypassed, float** scratch)
 {
-    if (!usableRate(sampleRate) || numSamples < 1)
+    if (!stompvault::isUsableSampleRate(sampleRate) || numSamples < 1)
         return;
 
     if (numSamples > capacity)
@@ -76,7 +68,7 @@ void LyrastelLFO::processModulator(double sampleRate, int numSamples, bool, cons
         capacity = increments != nullptr ? numSamples : 0;
     }
     if (increments == nullptr)
-        return; // scratch buffer 1 keeps the last block's gate voltage
+        return; // scratch buffer 1 keeps what it holds (see the header)
 
     const float speed = sliders[lyrastel::speedKnob];
     const float ramp = sliders[lyrastel::rampKnob];

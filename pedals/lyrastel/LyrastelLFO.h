@@ -8,8 +8,11 @@
 // Contracts: sliders holds the four knobs (Speed, Bias, Depth, Ramp), each in [0, 1]; scratch[1]
 // holds at least blockSize (prepare) or numSamples (process) floats. A call with a sample rate that
 // is not a positive finite number does nothing. A block for which the increment buffer cannot be had
-// leaves scratch buffer 1 and the oscillator as they were. getModulatorReadout may run on another
-// thread than the other calls; it always returns a finite value in [0, 1].
+// (memory ran out at the prepare or for a block longer than any before) leaves the oscillator as it
+// was and writes nothing: scratch buffer 1 keeps what it holds, the last gate voltage written or,
+// when the shell has grown its buffers since (it zeroes new ones), 0 V; the pedals run at that gate.
+// getModulatorReadout may run on another thread than the other calls; it always returns a finite
+// value in [0, 1].
 #pragma once
 
 #include "LyrastelPedal.h"

@@ -5,8 +5,6 @@
 #include "LyrastelScratch.h"
 #include "ZKit.h"
 
-#include <cmath>
-
 namespace
 {
 using lyrastel::dryBuffer;
@@ -32,11 +30,6 @@ void gateFunction(const lyrastel::GateFunction& f, const float* vg, float* out, 
     if (f.shift != 0.0)
         ippsAddC_32f_I(static_cast<float>(f.shift), out, n);
 }
-
-bool usableRate(double sampleRate)
-{
-    return std::isfinite(sampleRate) && sampleRate > 0.0;
-}
 } // namespace
 
 LyrastelProcessor::LyrastelProcessor()
@@ -50,17 +43,6 @@ void LyrastelProcessor::designOutputFilter(ZIIRFilter& filter, double sampleRate
 {
     const auto taps = lyrastel::outputFilterTaps(sampleRate);
     filter.setCoefficients(taps.data());
-}
-
-int LyrastelProcessor::warmUpBlockCount(double sampleRate, int blockSize)
-{
-    if (blockSize < 1 || !usableRate(sampleRate))
-        return 0;
-    const double count = std::trunc(sampleRate * 0.5 / blockSize);
-    // Any rate a host can run at gives a count far below this; the limit keeps the conversion
-    // defined for every double.
-    constexpr double maximumCount = 1 << 20;
-    return count < 1.0 ? 1 : static_cast<int>(count < maximumCount ? count : maximumCount);
 }
 
 void LyrastelProcessor::computeGateFunctions(int numSamples, float** scratch)
@@ -82,7 +64,7 @@ void LyrastelProcessor::prepareAudio(double sampleRate, int blockSize, bool high
     designOutputFilter(*outputFilter, sampleRate);
 
     // Silence at the gate voltage the modulator left in buffer 1 settles the stages.
-    const int count = warmUpBlockCount(sampleRate, blockSize);
+    const int count = stompvault::warmUpBlockCount(sampleRate, blockSize);
     for (int k = 0; k < count; ++k)
     {
         ippsZero_32f(scratch[warmUpBuffer], blockSize);
@@ -93,7 +75,7 @@ void LyrastelProcessor::prepareAudio(double sampleRate, int blockSize, bool high
 void LyrastelProcessor::processAudio(float* samples, double sampleRate, int numSamples, bool, const bool*, const float*,
                                      float** scratch)
 {
-    if (numSamples < 1 || samples == nullptr || !usableRate(sampleRate))
+    if (numSamples < 1 || samples == nullptr || !stompvault::isUsableSampleRate(sampleRate))
         return;
 
     ippsThreshold_GTAbs_32f_I(samples, numSamples, pedalInputHeadroom);
@@ -118,7 +100,8 @@ bool LyrastelProcessor::processChannels(PedalProcessor* const* channelPedals, fl
     auto* right = dynamic_cast<LyrastelProcessor*>(channelPedals[1]);
     if (left == nullptr || right == nullptr || left == right)
         return false;
-    if (numSamples < 1 || channels[0] == nullptr || channels[1] == nullptr || !usableRate(sampleRate))
+    if (numSamples < 1 || channels[0] == nullptr || channels[1] == nullptr
+        || !stompvault::isUsableSampleRate(sampleRate))
         return true;
 
     float* dry[2] = {scratch[dryBuffer], scratch[dryBuffer] + numSamples};

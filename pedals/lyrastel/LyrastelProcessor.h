@@ -6,8 +6,11 @@
 // from scratch buffer 1, which the modulator fills before the pedals run. processAudio uses scratch
 // buffers 2 and 3 (the gate functions) and 4 (the dry input), each of at least numSamples floats;
 // prepareAudio runs its warm-up on buffer 0 (blockSize floats). processChannels runs two channels'
-// pedals in one call (it declines one channel) and needs 2 x numSamples floats in buffer 4. Samples are processed
-// in place, held first at pedalInputHeadroom; any finite input gives finite output and finite stage state.
+// pedals in one call (it declines one channel) and needs 2 x numSamples floats in buffer 4. Samples
+// are processed in place, held first at pedalInputHeadroom, and that hold is what makes any finite
+// input, up to the float maximum, give finite output and finite stage state: unheld, a sample near
+// the float maximum overflows in the dry mix or the output filter, whose history then stays NaN for
+// good. (A NaN passes the hold; the shell makes it silence before any pedal sees it.)
 #pragma once
 
 #include "LyrastelPedal.h"
@@ -36,10 +39,6 @@ public:
 
     // Computes the output filter's taps for the rate and loads them (cleared history).
     static void designOutputFilter(ZIIRFilter& filter, double sampleRate);
-
-    // The number of silent blocks a prepare runs: half a second, at least one and none for a block
-    // size below 1 (there is nothing to run).
-    static int warmUpBlockCount(double sampleRate, int blockSize);
 
     const lyrastel::StageState& getStageState() const { return stages; }
 

@@ -45,16 +45,19 @@ protected:
     std::vector<float> block(int n, int length = 8000)
     {
         std::vector<float> x(n, 1.0f);
-        crossfadeFilterPair(x.data(), n, pair, fade, {0, 1}, gainDesign, 48000.0, knobs, current, pending, length,
-                            1.0f / static_cast<float>(length), s1.data, s2.data, s3.data);
+        shared.crossfadeLength = length;
+        shared.crossfadeStep = 1.0f / static_cast<float>(length);
+        crossfadeFilterPair(x.data(), n, pair, fade, {0, 1}, gainDesign, 48000.0, knobs, shared,
+                            {s1.data, s2.data, s3.data});
         return x;
     }
 
     FilterPair pair;
     CrossfadeState fade;
     float knobs[5] = {};
-    float current[5] = {};
-    float pending[5] = {};
+    SharedFadeState shared;
+    float (&current)[5] = shared.currentSliders;
+    float (&pending)[5] = shared.pendingSliders;
     KitBuffer s1{maxBlock}, s2{maxBlock}, s3{maxBlock};
 };
 
@@ -205,15 +208,17 @@ struct OnePolePair
     void run(float* samples, int n, float knob, int length = 8000)
     {
         knobs[0] = knob;
-        crossfadeFilterPair(samples, n, pair, fade, {0, 1}, onePoleDesign, 48000.0, knobs, current, pending, length,
-                            1.0f / static_cast<float>(length), s1.data, s2.data, s3.data);
+        shared.crossfadeLength = length;
+        shared.crossfadeStep = 1.0f / static_cast<float>(length);
+        crossfadeFilterPair(samples, n, pair, fade, {0, 1}, onePoleDesign, 48000.0, knobs, shared,
+                            {s1.data, s2.data, s3.data});
     }
 
     FilterPair pair;
     CrossfadeState fade;
     float knobs[5] = {};
-    float current[5] = {};
-    float pending[5] = {};
+    SharedFadeState shared;
+    float (&current)[5] = shared.currentSliders;
     KitBuffer s1, s2, s3;
 };
 
@@ -287,8 +292,8 @@ TEST(ToneFade, PendingValuesRecordEveryWatchedKnob)
     makeIIRFilter(pair[0], 1, false);
     makeIIRFilter(pair[1], 1, false);
     CrossfadeState fade;
-    float current[5] = {0.9f, 0.2f, 0.3f, 0.4f, 0.6f};
-    float pending[5] = {};
+    SharedFadeState shared{8000, 1.0f / 8000, {0.9f, 0.2f, 0.3f, 0.4f, 0.6f}, {}};
+    const float(&pending)[5] = shared.pendingSliders;
     const float knobs[5] = {0.1f, 0.2f, 0.3f, 0.8f, 0.6f}; // treble moved; gain differs but is not watched
     float seen[3] = {};
     auto design = [&](ZIIRFilter& filter, double, const float* s)
@@ -299,8 +304,7 @@ TEST(ToneFade, PendingValuesRecordEveryWatchedKnob)
     };
     KitBuffer s1(64), s2(64), s3(64);
     std::vector<float> x(64, 1.0f);
-    crossfadeFilterPair(x.data(), 64, pair, fade, {1, 3}, design, 48000.0, knobs, current, pending, 8000, 1.0f / 8000,
-                        s1.data, s2.data, s3.data);
+    crossfadeFilterPair(x.data(), 64, pair, fade, {1, 3}, design, 48000.0, knobs, shared, {s1.data, s2.data, s3.data});
     EXPECT_TRUE(fade.fading);
     EXPECT_EQ(pending[1], 0.2f);
     EXPECT_EQ(pending[2], 0.3f);

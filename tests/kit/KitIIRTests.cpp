@@ -731,32 +731,39 @@ TEST(KitIIR, InitRefusesBadArguments)
     int size = 0;
     ASSERT_EQ(ippsIIRGetStateSize64f_32f(2, &size), ippStsNoErr);
     Ipp8u* buffer = ippsMalloc_8u(size);
-    auto* const junk = reinterpret_cast<IppsIIRState64f_32f*>(buffer);
+    const double finite[2] = {0.0, 0.0}, nan[2] = {0.0, kNaN}, inf[2] = {0.0, kInf}, minusInf[2] = {0.0, -kInf};
 
-    IppsIIRState64f_32f* state = junk;
-    EXPECT_NE(ippsIIRInit64f_32f(&state, taps.data(), 0, nullptr, buffer), ippStsNoErr);
-    EXPECT_EQ(state, nullptr);
-    state = junk;
-    EXPECT_NE(ippsIIRInit64f_32f(&state, taps.data(), -2, nullptr, buffer), ippStsNoErr);
-    EXPECT_EQ(state, nullptr);
-    state = junk;
-    EXPECT_NE(ippsIIRInit64f_32f(&state, nullptr, 2, nullptr, buffer), ippStsNoErr);
-    EXPECT_EQ(state, nullptr);
-    state = junk;
-    EXPECT_NE(ippsIIRInit64f_32f(&state, taps.data(), 2, nullptr, nullptr), ippStsNoErr);
-    EXPECT_EQ(state, nullptr);
-    state = junk;
-    EXPECT_NE(ippsIIRInit64f_BiQuad_32f(&state, taps.data(), 0, nullptr, buffer), ippStsNoErr);
-    EXPECT_EQ(state, nullptr);
-    EXPECT_EQ(ippsIIRInit64f_32f(nullptr, taps.data(), 2, nullptr, buffer), ippStsNullPtrErr);
-
-    for (double bad : {kNaN, kInf, -kInf})
+    struct Case
     {
-        const double history[2] = {0.0, bad};
-        state = junk;
-        EXPECT_NE(ippsIIRInit64f_32f(&state, taps.data(), 2, history, buffer), ippStsNoErr);
-        EXPECT_EQ(state, nullptr);
+        const char* what;
+        bool biquad;
+        const double* taps;
+        int order;
+        const double* history;
+        Ipp8u* buffer;
+    };
+    const Case cases[] = {
+        {"order 0", false, taps.data(), 0, nullptr, buffer},
+        {"order -2", false, taps.data(), -2, nullptr, buffer},
+        {"no taps", false, nullptr, 2, nullptr, buffer},
+        {"no work buffer", false, taps.data(), 2, nullptr, nullptr},
+        {"no sections", true, taps.data(), 0, nullptr, buffer},
+        {"NaN in the history", false, taps.data(), 2, nan, buffer},
+        {"infinity in the history", false, taps.data(), 2, inf, buffer},
+        {"-infinity in the history", false, taps.data(), 2, minusInf, buffer},
+    };
+    for (const Case& c : cases)
+    {
+        // The state pointer starts at the work buffer, where a half-made state would stand.
+        auto* state = reinterpret_cast<IppsIIRState64f_32f*>(buffer);
+        const IppStatus status = Kit<float>::init(c.biquad, &state, c.taps, c.order, c.history, c.buffer);
+        EXPECT_NE(status, ippStsNoErr) << c.what;
+        EXPECT_EQ(state, nullptr) << c.what;
     }
+    EXPECT_EQ(ippsIIRInit64f_32f(nullptr, taps.data(), 2, nullptr, buffer), ippStsNullPtrErr);
+    // The same taps and history of finite values are accepted.
+    auto* state = reinterpret_cast<IppsIIRState64f_32f*>(buffer);
+    EXPECT_EQ(ippsIIRInit64f_32f(&state, taps.data(), 2, finite, buffer), ippStsNoErr);
     ippsFree(buffer);
 }
 

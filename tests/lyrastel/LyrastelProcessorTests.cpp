@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -134,7 +135,7 @@ TEST(LyrastelStages, WarmUpCounts)
     } table[] = {{48000.0, 512, 46}, {44100.0, 64, 344}, {48000.0, 24000, 1},    {48000.0, 100000, 1}, {48000.0, 0, 0},
                  {48000.0, -5, 0},   {0.0, 512, 0},      {std::nan(""), 512, 0}, {1e300, 1, 1 << 20}};
     for (const auto& row : table)
-        EXPECT_EQ(LyrastelProcessor::warmUpBlockCount(row.sampleRate, row.blockSize), row.count)
+        EXPECT_EQ(stompvault::warmUpBlockCount(row.sampleRate, row.blockSize), row.count)
             << row.sampleRate << " " << row.blockSize;
 }
 
@@ -210,7 +211,7 @@ TEST(LyrastelStages, MatchesThePlainDefinition)
         std::vector<float> vg(block, -1.085f), zero(block);
         const std::vector<float> restG(run.scratch()[lyrastel::gBuffer], run.scratch()[lyrastel::gBuffer] + block);
         const std::vector<float> restH(run.scratch()[lyrastel::hBuffer], run.scratch()[lyrastel::hBuffer] + block);
-        for (int k = 0; k < LyrastelProcessor::warmUpBlockCount(rate, block); ++k)
+        for (int k = 0; k < stompvault::warmUpBlockCount(rate, block); ++k)
         {
             std::fill(zero.begin(), zero.end(), 0.0f);
             same.process(zero.data(), block, vg.data(), restG.data(), restH.data(), lyrastel::exp);
@@ -337,5 +338,38 @@ TEST(LyrastelStages, ExtremeInputsAtEveryKnobCornerStayFinite)
             EXPECT_TRUE(finite(run.pedal.getStageState())) << "corner " << corner << " signal " << s;
             EXPECT_TRUE(finite(right.getStageState())) << "corner " << corner << " signal " << s;
         }
+    }
+}
+
+// The pedal on its own, without the shell's input limit: the float maximum as a constant, at the
+// highest frequency and as one spike in silence gives a second of finite output and finite stage
+// state (the pedal's own hold at its headroom does it; without it all three overflow).
+TEST(LyrastelStages, FloatMaximumInputAloneStaysFinite)
+{
+    constexpr float top = std::numeric_limits<float>::max();
+    const struct
+    {
+        const char* name;
+        float (*sample)(int k);
+    } signals[] = {
+        {"constant", [](int) { return top; }},
+        {"alternating", [](int k) { return k % 2 == 0 ? top : -top; }},
+        {"spike", [](int k) { return k == 1000 ? -top : 0.0f; }},
+    };
+    for (const auto& signal : signals)
+    {
+        PedalRun run;
+        run.prepare();
+        std::vector<float> x(block);
+        bool allFinite = true;
+        for (int start = 0; start < 48000 && allFinite; start += block)
+        {
+            for (int i = 0; i < block; ++i)
+                x[static_cast<size_t>(i)] = signal.sample(start + i);
+            run.process(x.data(), block);
+            allFinite = std::all_of(x.begin(), x.end(), [](float v) { return std::isfinite(v); });
+        }
+        EXPECT_TRUE(allFinite) << signal.name;
+        EXPECT_TRUE(finite(run.pedal.getStageState())) << signal.name;
     }
 }

@@ -10,8 +10,8 @@
 #include "IronswayConfiguration.h"
 #include "LyrastelConfiguration.h"
 #include "LyrastelDesigns.h"
+#include "PreparedProcessor.h"
 #include "TestSignal.h"
-#include "ZelvoksAudioProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -57,13 +57,7 @@ struct Automation
 std::vector<float> render(const PluginConfiguration& configuration, const std::vector<float>& knobs, const bool* cabSim,
                           const std::vector<float>& input, const Automation* automation = nullptr)
 {
-    ZelvoksAudioProcessor processor(configuration);
-    for (size_t k = 0; k < knobs.size(); ++k)
-        processor.parameters.getParameter("pslider" + juce::String((int) k))->setValueNotifyingHost(knobs[k]);
-    if (cabSim != nullptr)
-        processor.parameters.getParameter("pbutton0")->setValueNotifyingHost(*cabSim ? 1.0f : 0.0f);
-    processor.setRateAndBufferSizeDetails(sampleRate, blockSize);
-    processor.prepareToPlay(sampleRate, blockSize);
+    const auto processor = makePreparedProcessor(configuration, knobs, sampleRate, blockSize, cabSim);
 
     std::vector<float> output(input.size());
     juce::AudioBuffer<float> block(2, blockSize);
@@ -74,12 +68,11 @@ std::vector<float> render(const PluginConfiguration& configuration, const std::v
         {
             // The value in force at the block's start, as a host sends it before the block.
             const auto step = (size_t) ((double) start / (automation->interval * sampleRate));
-            processor.parameters.getParameter("pslider" + juce::String(automation->knob))
-                ->setValueNotifyingHost(automation->values[step % automation->values.size()]);
+            setKnob(*processor, automation->knob, automation->values[step % automation->values.size()]);
         }
         for (int c = 0; c < 2; ++c)
             block.copyFrom(c, 0, input.data() + start, blockSize);
-        processor.processBlock(block, midi);
+        processor->processBlock(block, midi);
         std::copy(block.getReadPointer(0), block.getReadPointer(0) + blockSize, output.begin() + (long) start);
     }
     return output;

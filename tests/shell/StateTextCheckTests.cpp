@@ -1,6 +1,6 @@
 // The screening of saved-state texts ahead of the XML parser: what the plug-ins write passes,
 // what their format can never be is refused.
-#include "ZelvoksStateScreen.h"
+#include "StateTextCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ bool plausible(const std::string& text)
 }
 } // namespace
 
-TEST(StateScreen, TheFormatsOwnTextsPass)
+TEST(StateTextCheck, TheFormatsOwnTextsPass)
 {
     const std::string cases[] = {
         declaration
@@ -49,7 +49,7 @@ TEST(StateScreen, TheFormatsOwnTextsPass)
         EXPECT_TRUE(plausible(text)) << text.substr(0, 200);
 }
 
-TEST(StateScreen, WhatTheFormatCanNeverBeIsRefused)
+TEST(StateTextCheck, WhatTheFormatCanNeverBeIsRefused)
 {
     const std::pair<const char*, std::string> cases[] = {
         {"one level too deep", declaration + nested(maxStateTextDepth + 1)},

@@ -1,6 +1,6 @@
 // The screening of saved-state texts: a strict UTF-8 check and a small lexer that follows tags,
 // quoted attribute values and element depth the way the XML parser will.
-#include "ZelvoksStateScreen.h"
+#include "StateTextCheck.h"
 
 #include <cstdint>
 
