@@ -3,9 +3,7 @@
 
 #include "CircuitDesigns.h"
 
-using namespace stompvault;
-
-namespace grindvale
+namespace stompvault::grindvale
 {
 std::array<double, 4> inputFilterTaps(double sampleRate)
 {
@@ -58,4 +56,4 @@ void designInterstageFilter(ZIIRFilter& filter, double rate)
     const auto taps = interstageFilterTaps(rate);
     filter.setCoefficients(taps.data());
 }
-} // namespace grindvale
+} // namespace stompvault::grindvale

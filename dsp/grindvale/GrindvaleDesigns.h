@@ -9,7 +9,7 @@
 
 #include <array>
 
-namespace grindvale
+namespace stompvault::grindvale
 {
 // Input high-pass (corner near 7.2 Hz, about 1.96 above it). Order 1, base rate.
 constexpr int inputFilterOrder = 1;
@@ -28,4 +28,4 @@ std::array<double, 4> interstageLowPassTaps(double rate);
 constexpr int interstageFilterOrder = 5;
 std::array<double, 12> interstageFilterTaps(double rate);
 void designInterstageFilter(ZIIRFilter& filter, double rate);
-} // namespace grindvale
+} // namespace stompvault::grindvale

@@ -4,9 +4,7 @@
 
 #include <initializer_list>
 
-using namespace stompvault;
-
-namespace ironsway
+namespace stompvault::ironsway
 {
 namespace
 {
@@ -148,4 +146,4 @@ void designInterstageFilterB(ZIIRFilter& filter, double rate)
     filter.setCoefficients(taps.data());
 }
 
-} // namespace ironsway
+} // namespace stompvault::ironsway

@@ -17,7 +17,7 @@
 
 #include <array>
 
-namespace ironsway
+namespace stompvault::ironsway
 {
 
 using FirstOrderTaps = std::array<double, 4>;
@@ -94,4 +94,4 @@ void designGainFilter(ZIIRFilter& filter, double sampleRate, float Gain);
 void designInterstageFilterA(ZIIRFilter& filter, double rate);
 void designInterstageFilterB(ZIIRFilter& filter, double rate);
 
-} // namespace ironsway
+} // namespace stompvault::ironsway

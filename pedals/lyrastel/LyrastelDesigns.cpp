@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace lyrastel
+namespace stompvault::lyrastel
 {
 double rateForSpeed(float speed)
 {
@@ -52,4 +52,4 @@ std::array<double, 4> outputFilterTaps(double sampleRate)
         outputFilterTimeConstant - 10000 * T,
     };
 }
-} // namespace lyrastel
+} // namespace stompvault::lyrastel

@@ -5,7 +5,7 @@
 
 #include <array>
 
-namespace lyrastel
+namespace stompvault::lyrastel
 {
 // ---- modulator ------------------------------------------------------------------------------------
 constexpr double minimumRateHz = 0.0443475923; // "Speed" 0
@@ -86,4 +86,4 @@ constexpr double outputFilterGain = 0.475;
 
 // b0, b1, a0, a1: DC gain 0.475 x 13900 / 10000, Nyquist gain 0.475. sampleRate > 0.
 std::array<double, 4> outputFilterTaps(double sampleRate);
-} // namespace lyrastel
+} // namespace stompvault::lyrastel

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using namespace stompvault;
+
 // The editor's timer reads the rate while the audio thread writes it: one whole value, no lock.
 static_assert(std::atomic<double>::is_always_lock_free, "the rate read-out must not take a lock");
 

@@ -5,6 +5,8 @@
 #include "LyrastelScratch.h"
 #include "ZKit.h"
 
+using namespace stompvault;
+
 namespace
 {
 using lyrastel::dryBuffer;

@@ -26,7 +26,7 @@ public:
     LyrastelProcessor();
     ~LyrastelProcessor() override;
 
-    int getNumSliders() override { return lyrastel::numKnobs; }
+    int getNumSliders() override { return stompvault::lyrastel::numKnobs; }
     int getNumButtons() override { return 0; }
 
     void prepareAudio(double sampleRate, int blockSize, bool highQuality, const bool* buttons, const float* sliders,
@@ -40,12 +40,12 @@ public:
     // Computes the output filter's taps for the rate and loads them (cleared history).
     static void designOutputFilter(ZIIRFilter& filter, double sampleRate);
 
-    const lyrastel::StageState& getStageState() const { return stages; }
+    const stompvault::lyrastel::StageState& getStageState() const { return stages; }
 
 private:
     // Fills scratch buffers 2 and 3 with the gate functions g and h of the block's gate voltage.
     static void computeGateFunctions(int numSamples, float** scratch);
 
-    lyrastel::StageState stages;
+    stompvault::lyrastel::StageState stages;
     std::unique_ptr<ZIIRFilter> outputFilter;
 };

@@ -2,7 +2,7 @@
 // scratchSizeFactor x block size floats each, and what each one carries.
 #pragma once
 
-namespace lyrastel
+namespace stompvault::lyrastel
 {
 constexpr int numScratchBuffers = 5;
 constexpr int scratchSizeFactor = 4;
@@ -12,4 +12,4 @@ constexpr int gateBuffer = 1;   // the modulator's gate voltage, read by both pe
 constexpr int gBuffer = 2;      // the gate function g of the block
 constexpr int hBuffer = 3;      // the gate function h of the block
 constexpr int dryBuffer = 4;    // the dry input, one channel after the other
-} // namespace lyrastel
+} // namespace stompvault::lyrastel

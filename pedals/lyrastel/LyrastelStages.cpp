@@ -9,7 +9,7 @@
 
 #define LYRASTEL_INLINE inline __attribute__((always_inline))
 
-namespace lyrastel
+namespace stompvault::lyrastel
 {
 namespace
 {
@@ -246,4 +246,4 @@ void runStages(StageState& first, StageState& second, float* firstSamples, float
 {
     stageKernel(first, second, firstSamples, secondSamples, vg, g, h, n, 1.0 / sampleRate);
 }
-} // namespace lyrastel
+} // namespace stompvault::lyrastel

@@ -18,7 +18,7 @@
 
 #include "LyrastelDesigns.h"
 
-namespace lyrastel
+namespace stompvault::lyrastel
 {
 // One channel's stage state; stage 0 is first in the signal path.
 struct StageState
@@ -40,4 +40,4 @@ double exp(double x);
 // is that channel's alone.
 void runStages(StageState& first, StageState& second, float* firstSamples, float* secondSamples, const float* vg,
                const float* g, const float* h, int n, double sampleRate);
-} // namespace lyrastel
+} // namespace stompvault::lyrastel

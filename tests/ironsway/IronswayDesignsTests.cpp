@@ -14,6 +14,8 @@
 #include <ostream>
 #include <vector>
 
+using namespace stompvault;
+
 using namespace dsptest;
 
 namespace

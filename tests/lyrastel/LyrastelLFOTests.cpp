@@ -9,6 +9,8 @@
 #include <cmath>
 #include <sys/resource.h>
 
+using namespace stompvault;
+
 namespace
 {
 constexpr double rate = 8000.0;

@@ -13,6 +13,8 @@
 #include <limits>
 #include <random>
 
+using namespace stompvault;
+
 namespace
 {
 constexpr double rate = 48000.0;

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace stompvault
+{
 struct PhaserScratch
 {
     explicit PhaserScratch(int blockSize)
@@ -79,3 +81,4 @@ struct ModulatorHarness
     PhaserKnobs knobs;
     bool buttons[1] = {false};
 };
+} // namespace stompvault

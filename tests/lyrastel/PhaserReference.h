@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-namespace phaserref
+namespace stompvault::phaserref
 {
 using ExpFunction = double (*)(double);
 
@@ -94,4 +94,4 @@ struct Pedal
         }
     }
 };
-} // namespace phaserref
+} // namespace stompvault::phaserref

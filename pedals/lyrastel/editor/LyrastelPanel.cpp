@@ -6,8 +6,7 @@
 #include <cmath>
 #include <iterator>
 
-using stompvault::setParameterWithGesture;
-namespace layout = stompvault::layout;
+using namespace stompvault;
 
 namespace
 {
@@ -33,7 +32,7 @@ void drawDisplayFrame(juce::Graphics& g, const juce::Image& image, juce::Rectang
 }
 } // namespace
 
-namespace lyrastel
+namespace stompvault::lyrastel
 {
 int presetState(float speed, bool bypassed)
 {
@@ -66,7 +65,7 @@ int presetIndicatorFrame(int state, float readout)
     return customSpeedState
         + static_cast<int>(displayedReadout(readout) * displayFrameScale * static_cast<float>(numPresets));
 }
-} // namespace lyrastel
+} // namespace stompvault::lyrastel
 
 void stompvault::setParameterWithGesture(juce::AudioProcessorValueTreeState& parameters,
                                          const juce::String& parameterID, float value)

@@ -15,6 +15,8 @@
 #include <array>
 #include <memory>
 
+namespace stompvault
+{
 // The phaser panel's own images; the plug-in supplies its set.
 struct LyrastelArtwork
 {
@@ -53,8 +55,6 @@ int speedLampFrame(int state, float readout, int positions);
 int presetIndicatorFrame(int state, float readout);
 } // namespace lyrastel
 
-namespace stompvault
-{
 // Sets one parameter as a host sees a user do it: a begin, one normalised value clamped to [0, 1]
 // and an end gesture. An ID that names no parameter does nothing (no gesture, no value).
 void setParameterWithGesture(juce::AudioProcessorValueTreeState& parameters, const juce::String& parameterID,
@@ -67,10 +67,10 @@ public:
     // The processor's `parameterStrings` must outlive the panel (the footswitches use its slider
     // IDs), and so must `artwork`.
     LyrastelPanel(juce::AudioProcessorValueTreeState& parameters, const PedalParameterStrings& parameterStrings,
-                  const LyrastelArtwork& artwork);
+                  const stompvault::LyrastelArtwork& artwork);
     ~LyrastelPanel() override;
 
-    int getNumSliders() override { return lyrastel::numKnobs; }
+    int getNumSliders() override { return stompvault::lyrastel::numKnobs; }
     int getNumButtons() override { return 0; }
 
     // Stores values[0] (when numValues >= 1) as the read-out the displays show, and repaints the
@@ -89,11 +89,11 @@ public:
     void resized() override;
 
     juce::AudioProcessorValueTreeState& parameters;
-    std::array<std::unique_ptr<ZToggleButton>, lyrastel::numPresets> presetButtons;
+    std::array<std::unique_ptr<ZToggleButton>, stompvault::lyrastel::numPresets> presetButtons;
     LookAndFeel_LinearKnob linearLook;
     LookandFeel_pushButton pushLook;
-    std::array<std::unique_ptr<ZSlider>, lyrastel::numKnobs> linearSliders;
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, lyrastel::numKnobs>
+    std::array<std::unique_ptr<ZSlider>, stompvault::lyrastel::numKnobs> linearSliders;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, stompvault::lyrastel::numKnobs>
         sliderAttachments;
     // The read-out last passed in, in single precision; 0 until the first editor tick.
     float modulatorReadout = 0.0f;
