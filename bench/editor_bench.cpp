@@ -19,6 +19,8 @@
 
 #include <atomic>
 
+using namespace stompvault;
+
 namespace juce
 {
 // JUCE's own message-queue step on Linux; modal loops are not compiled in, so the benchmark runs

@@ -17,6 +17,8 @@
 #include <array>
 #include <memory>
 
+namespace stompvault
+{
 // The most recent input of a pair (base rate), in a ring: what a newly designed filter runs on
 // before it is faded in. Its length is the work a fade start may take: one pass of the new filter
 // over 4096 samples (about 20 us per pair and channel here, an eighth of a 32-sample block at
@@ -29,15 +31,18 @@ struct PairInputHistory
     int next = 0;  // where the next sample goes (the oldest one, once the ring is full)
     int count = 0; // samples held, up to capacity
 };
+} // namespace stompvault
 
 struct CrossfadeState
 {
     int activeIndex = 0; // which filter of the pair is live
     int position = 0;    // samples of the running fade already produced
     bool fading = false;
-    PairInputHistory history; // the pair's recent input, for the start of the next fade
+    stompvault::PairInputHistory history; // the pair's recent input, for the start of the next fade
 };
 
+namespace stompvault
+{
 using FilterPair = std::array<std::unique_ptr<ZIIRFilter>, 2>;
 
 // The knobs a pair follows: a run of consecutive indices into the knob array.
@@ -47,8 +52,6 @@ struct WatchedKnobs
     int count;
 };
 
-namespace stompvault
-{
 // What a pedal holds for all its pairs together.
 struct SharedFadeState
 {

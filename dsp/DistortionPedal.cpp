@@ -5,8 +5,6 @@
 
 #include <algorithm>
 
-using namespace stompvault;
-
 namespace
 {
 // Truncates a double towards zero when it fits an int; otherwise (out of range, NaN) fallback.
@@ -54,7 +52,6 @@ void applyLevel(float* samples, int numSamples, float level, float& currentLevel
     ippsMul_32f_I(ramp, samples, numSamples);
     currentLevel = level;
 }
-} // namespace stompvault
 
 // ---- the shared pedal ------------------------------------------------------------------------------
 
@@ -230,3 +227,4 @@ void DistortionPedal::runOversampledCore(float* samples, int numSamples, int fac
     // Down-sampling: every factor-th sample of the filtered block.
     ippsSampleDown_32f(oversampled, m, samples, &length, factor, &downsamplePhase);
 }
+} // namespace stompvault

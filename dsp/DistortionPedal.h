@@ -27,7 +27,6 @@ int oversamplingFactorFor(double sampleRate, bool highQuality);
 // ramps linearly from the old gain (one step short of the new one, which the next block applies in
 // full) and currentLevel takes the new value. ramp holds numSamples floats.
 void applyLevel(float* samples, int numSamples, float level, float& currentLevel, float* ramp);
-} // namespace stompvault
 
 // ---- the shared pedal ------------------------------------------------------------------------------
 
@@ -113,7 +112,7 @@ protected:
     std::unique_ptr<ZIIRFilter> downsamplingFilter;
 
     int oversamplingFactor = 1;
-    stompvault::SharedFadeState fades; // crossfadeLength and step, currentSliders, pendingSliders
+    SharedFadeState fades; // crossfadeLength and step, currentSliders, pendingSliders
     CrossfadeState gainFade;
     CrossfadeState toneFade;
     int upsamplePhase = 0;
@@ -127,3 +126,4 @@ private:
     // Up-sampling filter, the circuit's networks, down-sampling filter: looked up for each block.
     FilterSeries coreFilters[maxClippingStages + 1];
 };
+} // namespace stompvault

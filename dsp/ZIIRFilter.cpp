@@ -103,7 +103,6 @@ void makeIIRFilter(std::unique_ptr<ZIIRFilter>& slot, int orderOrSections, bool 
     slot = std::make_unique<ZIIRFilter_IPP>(orderOrSections, biquad);
     previous.reset();
 }
-} // namespace stompvault
 
 void FilterSeries::assign(ZIIRFilter* const* list, int count)
 {
@@ -159,8 +158,6 @@ struct FilterRunJobs
     }
 };
 
-namespace stompvault
-{
 void processFilterRuns(const FilterRun* runs, int numRuns)
 {
     IppsIIRSeriesJob64f_32f jobs[FilterRunJobs::maxJobs];

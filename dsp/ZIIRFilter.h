@@ -26,6 +26,8 @@ public:
     virtual void settle(double input) = 0;
 };
 
+namespace stompvault
+{
 // A filter's geometry, its work buffer and the kit state inside it (null while inert); State is the
 // kit's state for the filter's sample type.
 template <typename State>
@@ -37,7 +39,8 @@ struct IIRFilterContextFor
     Ipp8u* workBuffer = nullptr;
     State* iirState = nullptr;
 };
-using IIRFilterContext = IIRFilterContextFor<IppsIIRState64f_32f>;
+} // namespace stompvault
+using IIRFilterContext = stompvault::IIRFilterContextFor<IppsIIRState64f_32f>;
 
 // Float samples through the kit's IIR with double taps: one direct-form filter of order N, or a
 // cascade of N biquad sections.
@@ -72,7 +75,6 @@ namespace stompvault
 {
 // Builds a new float filter into slot, then destroys the one slot held before.
 void makeIIRFilter(std::unique_ptr<ZIIRFilter>& slot, int orderOrSections, bool biquad);
-} // namespace stompvault
 
 // ---- several filters in one pass ------------------------------------------------------------------
 
@@ -106,8 +108,6 @@ struct FilterRun
     int numSamples;
 };
 
-namespace stompvault
-{
 // The results of processInPlace filter by filter, run by run, with the kit's filters of all runs in
 // one pass. No two runs may share a filter or a sample.
 void processFilterRuns(const FilterRun* runs, int numRuns);

@@ -3,6 +3,8 @@
 // from its own binary-data library and passes them to the editor explicitly.
 #pragma once
 
+namespace stompvault
+{
 // One embedded PNG: its first byte and its length. The bytes are static and never owned. A null
 // `data` (or a PNG that does not decode) draws nothing; the widget showing it still works.
 struct EmbeddedImage
@@ -30,3 +32,4 @@ struct EditorArtwork
     EmbeddedImage supportButton;  // 192 x 144, 2 frames of 192 x 72
     EmbeddedImage closeButton;    // 192 x 144, 2 frames of 192 x 72
 };
+} // namespace stompvault

@@ -1,10 +1,10 @@
 // Font building for the editor: typeface resolution and JUCE 7's Font constructor.
 #include "EditorFont.h"
 
-const juce::String fallbackTypefaceName{"DejaVu Sans"};
-
 namespace stompvault
 {
+const juce::String fallbackTypefaceName{"DejaVu Sans"};
+
 juce::String installedTypefaceName(const juce::String& preferred)
 {
     if (preferred.isEmpty())

@@ -6,11 +6,11 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace stompvault
+{
 // The typeface used when a requested one is missing.
 extern const juce::String fallbackTypefaceName; // "DejaVu Sans"
 
-namespace stompvault
-{
 // `preferred` when a typeface of that name is installed, else the fallback. An empty name stands
 // for JUCE's default sans-serif typeface and is returned unchanged. Message thread only (the list
 // of installed typefaces is read once and kept).

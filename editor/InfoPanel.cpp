@@ -7,9 +7,12 @@
 #include "MainPanel.h"
 #include "ZelvoksAudioProcessor.h"
 
+namespace stompvault
+{
 const juce::String copyrightNotice{juce::CharPointer_UTF8("\xc2\xa9 2026 " STOMPVAULT_MAKER ", GNU GPL version 3")};
 const juce::String websiteAddress{STOMPVAULT_WEBSITE};
 const juce::String supportAddress{STOMPVAULT_WEBSITE "/support"};
+} // namespace stompvault
 
 namespace
 {
@@ -59,9 +62,10 @@ juce::String makePlatformText(const juce::String& formatName, double sampleRate)
 
 InfoPanel::InfoPanel(MainPanel& owner) : mainPanel(owner)
 {
-    const EditorArtwork& artwork = mainPanel.artwork;
+    const stompvault::EditorArtwork& artwork = mainPanel.artwork;
 
-    const auto setUpMomentary = [this](ZToggleButton& button, const EmbeddedImage& image, const char* tooltip)
+    const auto setUpMomentary =
+        [this](ZToggleButton& button, const stompvault::EmbeddedImage& image, const char* tooltip)
     {
         button.setClickingTogglesState(false);
         button.setTriggeredOnMouseDown(false);
@@ -108,7 +112,7 @@ InfoPanel::InfoPanel(MainPanel& owner) : mainPanel(owner)
 
     updateTitleText();
     updatePlatformText();
-    noticeText.setText(copyrightNotice, false);
+    noticeText.setText(stompvault::copyrightNotice, false);
 
     addKeyListener(this);
     // The open overlay holds the keyboard focus (the image buttons take none), so that Escape
@@ -192,12 +196,12 @@ void InfoPanel::toggleTooltips()
 
 void InfoPanel::openWebsite()
 {
-    stompvault::openInBrowser(websiteAddress);
+    stompvault::openInBrowser(stompvault::websiteAddress);
 }
 
 void InfoPanel::openSupportPage()
 {
-    stompvault::openInBrowser(supportAddress);
+    stompvault::openInBrowser(stompvault::supportAddress);
 }
 
 void InfoPanel::paint(juce::Graphics& g)

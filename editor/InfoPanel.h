@@ -23,7 +23,6 @@ juce::String platformName();
 // The text of the platform line: platformName(), " - " and the format when there is one, then a
 // line break and the sample rate printed with no decimals framed by a short text.
 juce::String makePlatformText(const juce::String& formatName, double sampleRate);
-} // namespace stompvault
 
 // The copyright line shown at the bottom of the overlay.
 extern const juce::String copyrightNotice;
@@ -32,6 +31,7 @@ extern const juce::String copyrightNotice;
 // shell or browser opener would read as anything but the address.
 extern const juce::String websiteAddress;
 extern const juce::String supportAddress;
+} // namespace stompvault
 
 class InfoPanel : public juce::Component, public juce::KeyListener
 {

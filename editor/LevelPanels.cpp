@@ -6,6 +6,8 @@
 
 namespace layout = stompvault::layout;
 
+namespace stompvault
+{
 LevelPanel::LevelPanel(juce::AudioProcessorValueTreeState& parameterTree, const LevelPanelSettings& panelSettings)
         : parameters(parameterTree), settings(panelSettings)
 {
@@ -53,8 +55,9 @@ void LevelPanel::paint(juce::Graphics& g)
                     frame * place.getHeight(), place.getWidth(), place.getHeight());
     }
 }
+} // namespace stompvault
 
-InputPanel::InputPanel(juce::AudioProcessorValueTreeState& parameterTree, const EditorArtwork& artwork)
+InputPanel::InputPanel(juce::AudioProcessorValueTreeState& parameterTree, const stompvault::EditorArtwork& artwork)
         : LevelPanel(parameterTree,
                      {inputLevelParameterID,
                       artwork.inputKnob,
@@ -67,7 +70,7 @@ InputPanel::InputPanel(juce::AudioProcessorValueTreeState& parameterTree, const 
 {
 }
 
-OutputPanel::OutputPanel(juce::AudioProcessorValueTreeState& parameterTree, const EditorArtwork& artwork)
+OutputPanel::OutputPanel(juce::AudioProcessorValueTreeState& parameterTree, const stompvault::EditorArtwork& artwork)
         : LevelPanel(parameterTree,
                      {outputLevelParameterID,
                       artwork.outputKnob,

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace stompvault
+{
 // What tells the input panel from the output panel. The places come from the window's layout
 // (EditorLayout.h); knob and strips in window coordinates, which the panel turns into its own by
 // its position, the meter area in panel coordinates (it stays put relative to the panel).
@@ -48,17 +50,18 @@ public:
 private:
     const LevelPanelSettings settings;
 };
+} // namespace stompvault
 
 // Input level: "inlevel", at the layout's input panel, knob and meters.
-class InputPanel : public LevelPanel
+class InputPanel : public stompvault::LevelPanel
 {
 public:
-    InputPanel(juce::AudioProcessorValueTreeState& parameters, const EditorArtwork& artwork);
+    InputPanel(juce::AudioProcessorValueTreeState& parameters, const stompvault::EditorArtwork& artwork);
 };
 
 // Output level: "outlevel", at the layout's output panel, knob and meters.
-class OutputPanel : public LevelPanel
+class OutputPanel : public stompvault::LevelPanel
 {
 public:
-    OutputPanel(juce::AudioProcessorValueTreeState& parameters, const EditorArtwork& artwork);
+    OutputPanel(juce::AudioProcessorValueTreeState& parameters, const stompvault::EditorArtwork& artwork);
 };

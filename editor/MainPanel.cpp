@@ -14,7 +14,7 @@ void FadePanel::paint(juce::Graphics& g)
 }
 
 MainPanel::MainPanel(juce::AudioProcessorValueTreeState& parameterTree, const PedalParameterStrings& strings,
-                     const MainPanelSettings& settings)
+                     const stompvault::MainPanelSettings& settings)
         : parameters(parameterTree), parameterStrings(strings), artwork(settings.artwork),
           productTitle(settings.productTitle)
 {

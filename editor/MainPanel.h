@@ -22,6 +22,8 @@ public:
     void paint(juce::Graphics& g) override;
 };
 
+namespace stompvault
+{
 // What the main panel needs from its plug-in besides the parameter tree.
 struct MainPanelSettings
 {
@@ -29,12 +31,13 @@ struct MainPanelSettings
     juce::String productTitle;
     PedalPanelFactory createPedalPanel; // null: no pedal panel
 };
+} // namespace stompvault
 
 class MainPanel : public juce::Component
 {
 public:
     MainPanel(juce::AudioProcessorValueTreeState& parameters, const PedalParameterStrings& parameterStrings,
-              const MainPanelSettings& settings);
+              const stompvault::MainPanelSettings& settings);
     ~MainPanel() override;
 
     void paint(juce::Graphics& g) override;
@@ -42,7 +45,7 @@ public:
 
     juce::AudioProcessorValueTreeState& parameters;
     const PedalParameterStrings& parameterStrings;
-    const EditorArtwork& artwork;
+    const stompvault::EditorArtwork& artwork;
     const juce::String productTitle;
     std::unique_ptr<FadePanel> fadePanel;
     std::unique_ptr<InfoPanel> infoPanel;

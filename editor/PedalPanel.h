@@ -23,7 +23,10 @@ public:
     virtual void setModulatorReadout(const double* /*values*/, int /*numValues*/) {}
 };
 
+namespace stompvault
+{
 // Builds a plug-in's pedal panel on the processor's parameter tree and parameter strings (read
 // only during the call). Each plug-in supplies its own, together with its images.
 using PedalPanelFactory = std::unique_ptr<PedalPanel> (*)(juce::AudioProcessorValueTreeState& parameters,
                                                           const PedalParameterStrings& parameterStrings);
+} // namespace stompvault

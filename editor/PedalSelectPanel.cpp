@@ -7,7 +7,8 @@
 
 namespace
 {
-void setUpToggle(ZToggleButton& button, const EmbeddedImage& image, const char* tooltip, juce::LookAndFeel& look)
+void setUpToggle(ZToggleButton& button, const stompvault::EmbeddedImage& image, const char* tooltip,
+                 juce::LookAndFeel& look)
 {
     button.setClickingTogglesState(true);
     button.setTriggeredOnMouseDown(true);
@@ -18,7 +19,7 @@ void setUpToggle(ZToggleButton& button, const EmbeddedImage& image, const char* 
 } // namespace
 
 PedalSelectPanel::PedalSelectPanel(juce::AudioProcessorValueTreeState& parameterTree, MainPanel& owner,
-                                   const EditorArtwork& artwork)
+                                   const stompvault::EditorArtwork& artwork)
         : parameters(parameterTree), mainPanel(owner)
 {
     bypassButton = std::make_unique<ZToggleButton>();
@@ -29,7 +30,7 @@ PedalSelectPanel::PedalSelectPanel(juce::AudioProcessorValueTreeState& parameter
     infoButton = std::make_unique<ZToggleButton>();
     // The overlay opens 100 ms after the press (a second press within that time restarts the
     // wait). Closing the window in between destroys the panel and its timer with it.
-    infoButton->onClick = [this] { startTimer(infoOverlayDelayMs); };
+    infoButton->onClick = [this] { startTimer(stompvault::infoOverlayDelayMs); };
     setUpToggle(*infoButton, artwork.infoButton, "About and settings", toggleLook);
     addAndMakeVisible(*infoButton);
 

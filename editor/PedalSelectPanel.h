@@ -11,8 +11,11 @@
 
 class MainPanel;
 
+namespace stompvault
+{
 // Delay between a press on the info button and the overlay appearing.
 constexpr int infoOverlayDelayMs = 100;
+} // namespace stompvault
 
 // The delayed opening runs on the panel's own timer: closing the window destroys the panel and so
 // cancels a pending opening, with nothing left behind (a free-standing delayed call would outlive
@@ -22,7 +25,7 @@ class PedalSelectPanel : public juce::Component, private juce::Timer
 public:
     // `mainPanel` is the owner and outlives the panel.
     PedalSelectPanel(juce::AudioProcessorValueTreeState& parameters, MainPanel& mainPanel,
-                     const EditorArtwork& artwork);
+                     const stompvault::EditorArtwork& artwork);
     ~PedalSelectPanel() override;
 
     void resized() override;

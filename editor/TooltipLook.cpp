@@ -38,7 +38,7 @@ juce::Rectangle<int> placeTooltip(int boxWidth, int boxHeight, juce::Point<int> 
 
 LookandFeel_ToolTip::LookandFeel_ToolTip()
 {
-    setColour(juce::TooltipWindow::textColourId, juce::Colour(tooltipFrameColour));
+    setColour(juce::TooltipWindow::textColourId, juce::Colour(stompvault::tooltipFrameColour));
 }
 
 juce::Rectangle<int> LookandFeel_ToolTip::getTooltipBounds(const juce::String& tipText, juce::Point<int> screenPos,
@@ -52,8 +52,8 @@ juce::Rectangle<int> LookandFeel_ToolTip::getTooltipBounds(const juce::String& t
 
 void LookandFeel_ToolTip::drawTooltip(juce::Graphics& g, const juce::String& text, int width, int height)
 {
-    g.fillAll(juce::Colour(editorLightGrey));
-    g.setColour(juce::Colour(tooltipFrameColour));
+    g.fillAll(juce::Colour(stompvault::editorLightGrey));
+    g.setColour(juce::Colour(stompvault::tooltipFrameColour));
     g.drawRect(juce::Rectangle<float>(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)), 2.0f);
     stompvault::layoutTooltipText(text, findColour(juce::TooltipWindow::textColourId))
         .draw(g, juce::Rectangle<float>(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));

@@ -20,9 +20,9 @@ juce::TextLayout layoutTooltipText(const juce::String& text, juce::Colour colour
 // moved, not shrunk, to lie within the area (shrunk only where it is larger than the area).
 juce::Rectangle<int> placeTooltip(int boxWidth, int boxHeight, juce::Point<int> pointer,
                                   juce::Rectangle<int> parentArea);
-} // namespace stompvault
 
 constexpr juce::uint32 tooltipFrameColour = 0xff424242; // frame and text
+} // namespace stompvault
 
 class LookandFeel_ToolTip : public juce::LookAndFeel_V4
 {

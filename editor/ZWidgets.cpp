@@ -85,7 +85,7 @@ int rotaryFrameIndex(float position, int frameCount)
 }
 } // namespace stompvault
 
-void ZSlider::setImage(const EmbeddedImage& image)
+void ZSlider::setImage(const stompvault::EmbeddedImage& image)
 {
     imageData = image.data;
     imageSize = image.size;
@@ -96,7 +96,7 @@ ZToggleButton::ZToggleButton()
     setWantsKeyboardFocus(false);
 }
 
-void ZToggleButton::setImage(const EmbeddedImage& image)
+void ZToggleButton::setImage(const stompvault::EmbeddedImage& image)
 {
     imageData = image.data;
     imageSize = image.size;
@@ -133,9 +133,9 @@ LookAndFeel_TransparentTextEditor::LookAndFeel_TransparentTextEditor()
 {
     const juce::Colour transparent{0x00ffffff};
     setColour(juce::TextEditor::backgroundColourId, transparent);
-    setColour(juce::TextEditor::textColourId, juce::Colour(editorLightGrey));
+    setColour(juce::TextEditor::textColourId, juce::Colour(stompvault::editorLightGrey));
     setColour(juce::TextEditor::highlightColourId, transparent);
-    setColour(juce::TextEditor::highlightedTextColourId, juce::Colour(editorLightGrey));
+    setColour(juce::TextEditor::highlightedTextColourId, juce::Colour(stompvault::editorLightGrey));
     setColour(juce::TextEditor::outlineColourId, transparent);
     setColour(juce::TextEditor::focusedOutlineColourId, transparent);
 }

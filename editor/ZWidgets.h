@@ -53,7 +53,7 @@ class ZSlider : public juce::Slider
 public:
     ZSlider() = default;
 
-    void setImage(const EmbeddedImage& image);
+    void setImage(const stompvault::EmbeddedImage& image);
 
     const void* imageData = nullptr; // first byte of the strip's PNG; not owned
     int imageSize = 0;               // the PNG's length in bytes
@@ -67,7 +67,7 @@ class ZToggleButton : public juce::ToggleButton
 public:
     ZToggleButton();
 
-    void setImage(const EmbeddedImage& image);
+    void setImage(const stompvault::EmbeddedImage& image);
 
     const void* imageData = nullptr;
     int imageSize = 0;
@@ -92,6 +92,8 @@ public:
                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
 };
 
+namespace stompvault
+{
 // Button looks draw nothing but the toggle-button face; the text, background, tick box and
 // drawable-button parts are empty, and the width a panel set is never changed.
 class LookandFeel_EmptyButtonParts : public juce::LookAndFeel_V4
@@ -103,10 +105,11 @@ public:
     void drawTickBox(juce::Graphics&, juce::Component&, float, float, float, float, bool, bool, bool, bool) override {}
     void drawDrawableButton(juce::Graphics&, juce::DrawableButton&, bool, bool) override {}
 };
+} // namespace stompvault
 
 // Two-state switches: frame 1 while the toggle state is on, else frame 0, frames of the button's
 // own size. A button that is not a ZToggleButton draws nothing; hovering changes nothing.
-class LookandFeel_toggleButton : public LookandFeel_EmptyButtonParts
+class LookandFeel_toggleButton : public stompvault::LookandFeel_EmptyButtonParts
 {
 public:
     void drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,
@@ -123,7 +126,7 @@ public:
 };
 
 // An invisible button that only carries a tooltip area: draws nothing in any state.
-class LookandFeel_TransparentButton : public LookandFeel_EmptyButtonParts
+class LookandFeel_TransparentButton : public stompvault::LookandFeel_EmptyButtonParts
 {
 public:
     void drawToggleButton(juce::Graphics&, juce::ToggleButton&, bool, bool) override {}
@@ -137,5 +140,8 @@ public:
     LookAndFeel_TransparentTextEditor();
 };
 
+namespace stompvault
+{
 // The light grey of the text lines, also the fill of the tooltip box.
 constexpr juce::uint32 editorLightGrey = 0xffd9d9d9;
+} // namespace stompvault

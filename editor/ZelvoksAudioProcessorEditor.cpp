@@ -23,16 +23,16 @@ int meterSegmentCount(float peak)
 } // namespace stompvault
 
 ZelvoksAudioProcessorEditor::ZelvoksAudioProcessorEditor(ZelvoksAudioProcessor& processorToEdit,
-                                                         const EditorConfiguration& configuration)
+                                                         const stompvault::EditorConfiguration& configuration)
         : juce::AudioProcessorEditor(processorToEdit), audioProcessor(processorToEdit),
           parameters(processorToEdit.parameters), parameterStrings(processorToEdit.parameterStrings)
 {
-    mainPanel = std::make_unique<MainPanel>(parameters, parameterStrings,
-                                            MainPanelSettings{configuration.artwork,
-                                                              audioProcessor.getConfiguration().productTitle,
-                                                              configuration.createPedalPanel});
+    mainPanel = std::make_unique<MainPanel>(
+        parameters, parameterStrings,
+        stompvault::MainPanelSettings{configuration.artwork, audioProcessor.getConfiguration().productTitle,
+                                      configuration.createPedalPanel});
     addAndMakeVisible(*mainPanel);
-    startTimer(editorTimerIntervalMs);
+    startTimer(stompvault::editorTimerIntervalMs);
     setSize(stompvault::layout::windowWidth, stompvault::layout::windowHeight);
 }
 

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace stompvault
+{
 // What a plug-in hands to the shared editor: its images and its pedal panel. Both must outlive
 // every editor built on them (plug-ins use static tables and a plain function).
 struct EditorConfiguration
@@ -22,8 +24,6 @@ struct EditorConfiguration
 
 constexpr int editorTimerIntervalMs = 100;
 
-namespace stompvault
-{
 // Lit meter segments for a peak magnitude: peak x 22 truncated, within 0..24, so full scale
 // lights 22 segments and 24 is reached from 24/22 upward. Clamped in floating point before the
 // conversion, so infinity and huge peaks give 24; NaN and values <= 0 give 0.
@@ -33,7 +33,8 @@ int meterSegmentCount(float peak);
 class ZelvoksAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
-    ZelvoksAudioProcessorEditor(ZelvoksAudioProcessor& processorToEdit, const EditorConfiguration& configuration);
+    ZelvoksAudioProcessorEditor(ZelvoksAudioProcessor& processorToEdit,
+                                const stompvault::EditorConfiguration& configuration);
     ~ZelvoksAudioProcessorEditor() override;
 
     void resized() override;

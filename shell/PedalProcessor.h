@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace stompvault
+{
 // The largest sample magnitude the shell passes on. It holds finite host input at it (a NaN or
 // infinity becomes silence), so that at most 1.5 x 8/3 = 4 times this leaves the shell's two level
 // stages when a pedal is bypassed, far below the float maximum. Below this level nothing changes.
@@ -17,8 +19,6 @@ inline constexpr float pedalInputLimit = 1.0e30f;
 // 1e30) and keeps driving the circuit long after it has passed. Below this level nothing changes.
 inline constexpr float pedalInputHeadroom = 16.0f;
 
-namespace stompvault
-{
 // A rate a pedal can be designed for and run at: a positive finite number. Any other makes filter
 // taps and phase increments infinite or NaN; the shell prepares no pedal at such a rate.
 inline bool isUsableSampleRate(double sampleRate)

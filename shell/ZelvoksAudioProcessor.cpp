@@ -101,19 +101,20 @@ void sanitiseInput(float* samples, int numSamples)
     for (int i = 0; i < numSamples; ++i)
     {
         const float x = samples[i];
-        samples[i] = std::isfinite(x) ? juce::jlimit(-pedalInputLimit, pedalInputLimit, x) : 0.0f;
+        samples[i] =
+            std::isfinite(x) ? juce::jlimit(-stompvault::pedalInputLimit, stompvault::pedalInputLimit, x) : 0.0f;
     }
 }
 } // namespace
 
 //==================================================================================================
-ZelvoksAudioProcessor::ZelvoksAudioProcessor(const PluginConfiguration& config)
+ZelvoksAudioProcessor::ZelvoksAudioProcessor(const stompvault::PluginConfiguration& config)
         : juce::AudioProcessor(BusesProperties()
                                    .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                    .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
           configuration(config), parameters(*this, nullptr)
 {
-    parameterStrings.numSliderEntries = juce::jlimit(0, maxSliderEntries, configuration.numSliderEntries);
+    parameterStrings.numSliderEntries = juce::jlimit(0, stompvault::maxSliderEntries, configuration.numSliderEntries);
     for (int i = 0; i < parameterStrings.numSliderEntries; ++i)
         parameterStrings.sliderNames[i] = configuration.sliderNames[i];
     parameterStrings.buttonNames[0] = configuration.buttonName;
@@ -164,7 +165,7 @@ int ZelvoksAudioProcessor::getNumPedalSliders() const
 
 int ZelvoksAudioProcessor::getNumPedalButtons() const
 {
-    return juce::jlimit(0, maxButtonEntries, pedals[0]->getNumButtons());
+    return juce::jlimit(0, stompvault::maxButtonEntries, pedals[0]->getNumButtons());
 }
 
 void ZelvoksAudioProcessor::registerListeners(bool add)
@@ -251,7 +252,7 @@ void ZelvoksAudioProcessor::parameterChanged(const juce::String& parameterID, fl
     }
     else if (parameterID.startsWith(buttonParameterPrefix))
     {
-        const int j = juce::jlimit(0, maxButtonEntries - 1, trailingIndex(parameterID));
+        const int j = juce::jlimit(0, stompvault::maxButtonEntries - 1, trailingIndex(parameterID));
         buttonValues[(size_t) j].store(value != 0.0f, std::memory_order_relaxed);
     }
 }
@@ -304,7 +305,7 @@ bool ZelvoksAudioProcessor::allocateBuffers(int numSamples)
         return count > std::numeric_limits<int>::max() ? 0 : static_cast<int>(count);
     };
 
-    float* fresh[maxScratchBuffers] = {};
+    float* fresh[stompvault::maxScratchBuffers] = {};
     float* freshRamp = ippsMalloc_32f(floatsFor(4));
     bool complete = freshRamp != nullptr;
     for (int i = 0; i < configuration.numScratchBuffers && complete; ++i)
@@ -337,8 +338,8 @@ void ZelvoksAudioProcessor::prepareToPlay(double sampleRate, int maximumExpected
 {
     preparedSampleRate.store(sampleRate, std::memory_order_relaxed);
 
-    float sliders[maxSliderEntries] = {};
-    bool buttons[maxButtonEntries] = {};
+    float sliders[stompvault::maxSliderEntries] = {};
+    bool buttons[stompvault::maxButtonEntries] = {};
     for (int i = 0; i < getNumPedalSliders(); ++i)
         sliders[i] = sliderValues[(size_t) i].load(std::memory_order_relaxed);
     for (int j = 0; j < getNumPedalButtons(); ++j)
@@ -428,8 +429,8 @@ void ZelvoksAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
     const float inCurrent = inputGainCurrent.load(std::memory_order_relaxed);
     const float outCurrent = outputGainCurrent.load(std::memory_order_relaxed);
 
-    float sliders[maxSliderEntries] = {};
-    bool buttons[maxButtonEntries] = {};
+    float sliders[stompvault::maxSliderEntries] = {};
+    bool buttons[stompvault::maxButtonEntries] = {};
     for (int i = 0; i < parameterStrings.numSliderEntries; ++i)
         sliders[i] = sliderValues[(size_t) i].load(std::memory_order_relaxed);
     buttons[0] = buttonValues[0].load(std::memory_order_relaxed);

@@ -16,10 +16,10 @@
 // Parameter IDs and display names of the pedal's knobs and switch.
 struct PedalParameterStrings
 {
-    juce::String sliderIDs[maxSliderEntries];
-    juce::String buttonIDs[maxButtonEntries];
-    juce::String sliderNames[maxSliderEntries];
-    juce::String buttonNames[maxButtonEntries];
+    juce::String sliderIDs[stompvault::maxSliderEntries];
+    juce::String buttonIDs[stompvault::maxButtonEntries];
+    juce::String sliderNames[stompvault::maxSliderEntries];
+    juce::String buttonNames[stompvault::maxButtonEntries];
     int numSliderEntries = 0;
 };
 
@@ -48,7 +48,7 @@ constexpr float outputLevelFactor = 8.0f / 3.0f;
 class ZelvoksAudioProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    explicit ZelvoksAudioProcessor(const PluginConfiguration& configuration);
+    explicit ZelvoksAudioProcessor(const stompvault::PluginConfiguration& configuration);
     ~ZelvoksAudioProcessor() override;
 
     const juce::String getName() const override;
@@ -91,7 +91,7 @@ public:
     // The value of the decimal digits at the end of an ID; 0 when it ends in no digit.
     static int trailingIndex(const juce::String& parameterID);
 
-    const PluginConfiguration& getConfiguration() const { return configuration; }
+    const stompvault::PluginConfiguration& getConfiguration() const { return configuration; }
 
     // The sample rate of the last prepare call (0 before the first). The editor's timer reads it on
     // the message thread while a host may prepare the processor again on a thread of its own, so it
@@ -115,9 +115,9 @@ private:
     int getNumPedalButtons() const;
     void registerListeners(bool add);
 
-    const PluginConfiguration& configuration;
+    const stompvault::PluginConfiguration& configuration;
 
-    float* scratchBuffers[maxScratchBuffers] = {};
+    float* scratchBuffers[stompvault::maxScratchBuffers] = {};
 
 public:
     juce::AudioProcessorValueTreeState parameters;
@@ -144,8 +144,8 @@ private:
     std::atomic<float> inputGainCurrent{0.5f};
     std::atomic<float> outputGainTarget{0.5f};
     std::atomic<float> outputGainCurrent{0.5f};
-    std::array<std::atomic<float>, maxSliderEntries> sliderValues{};
-    std::array<std::atomic<bool>, maxButtonEntries> buttonValues{};
+    std::array<std::atomic<float>, stompvault::maxSliderEntries> sliderValues{};
+    std::array<std::atomic<bool>, stompvault::maxButtonEntries> buttonValues{};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZelvoksAudioProcessor)
 };

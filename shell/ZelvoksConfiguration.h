@@ -13,6 +13,8 @@ class AudioProcessorEditor;
 } // namespace juce
 class ZelvoksAudioProcessor;
 
+namespace stompvault
+{
 constexpr int maxSliderEntries = 5;
 constexpr int maxButtonEntries = 1;
 constexpr int maxScratchBuffers = 5;
@@ -38,8 +40,6 @@ struct PluginConfiguration
 
 // `configuration` with its window. The window and its images are linked into the plug-in target
 // only, so the plug-in's entry file adds the editor to the configuration its pedal library defines.
-namespace stompvault
-{
 constexpr PluginConfiguration withEditor(PluginConfiguration configuration,
                                          juce::AudioProcessorEditor* (*createEditor)(ZelvoksAudioProcessor&) )
 {

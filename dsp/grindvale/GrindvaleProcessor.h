@@ -5,7 +5,7 @@
 
 #include "DistortionPedal.h"
 
-class GrindvaleProcessor : public DistortionPedal
+class GrindvaleProcessor : public stompvault::DistortionPedal
 {
 public:
     GrindvaleProcessor();

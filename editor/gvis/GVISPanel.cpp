@@ -15,7 +15,7 @@ static_assert(std::size(layout::distortionKnobs) == GVISPedal::numKnobs, "the la
 } // namespace
 
 GVISPanel::GVISPanel(juce::AudioProcessorValueTreeState& parameterTree, const PedalParameterStrings& parameterStrings,
-                     const GVISArtwork& artwork)
+                     const stompvault::GVISArtwork& artwork)
         : parameters(parameterTree), statusLed(artwork.statusLed)
 {
     auto& cabSim = cabSimButton[0];

@@ -12,6 +12,8 @@
 #include <array>
 #include <memory>
 
+namespace stompvault
+{
 // The distortion panels' own images; each plug-in supplies its set.
 struct GVISArtwork
 {
@@ -20,13 +22,14 @@ struct GVISArtwork
     EmbeddedImage footswitch;                 // 75 x 150, 2 frames: released, held
     EmbeddedImage statusLed;                  // 15 x 30, 2 frames: dark, lit
 };
+} // namespace stompvault
 
 class GVISPanel : public PedalPanel, public GVISPedal
 {
 public:
     // `parameterStrings` is read only during construction; `artwork` must outlive the panel.
     GVISPanel(juce::AudioProcessorValueTreeState& parameters, const PedalParameterStrings& parameterStrings,
-              const GVISArtwork& artwork);
+              const stompvault::GVISArtwork& artwork);
     ~GVISPanel() override;
 
     int getNumSliders() override { return numKnobs; }
@@ -47,5 +50,5 @@ public:
     LookandFeel_toggleButton toggleLook;
 
 private:
-    const EmbeddedImage statusLed;
+    const stompvault::EmbeddedImage statusLed;
 };

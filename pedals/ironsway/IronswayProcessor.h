@@ -11,7 +11,7 @@
 
 #include <memory>
 
-class IronswayProcessor : public DistortionPedal
+class IronswayProcessor : public stompvault::DistortionPedal
 {
 public:
     IronswayProcessor();

@@ -2,7 +2,7 @@
 // filter touches nothing.
 #include "ZIIRFilter64.h"
 
-ZIIRFilter64_IPP::ZIIRFilter64_IPP(int order) : context(std::make_unique<IIRFilterContext64>())
+ZIIRFilter64_IPP::ZIIRFilter64_IPP(int order) : context(std::make_unique<stompvault::IIRFilterContext64>())
 {
     context->isBiquad = false;
     context->order = order > 1 ? order : 1;

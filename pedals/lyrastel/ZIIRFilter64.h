@@ -12,7 +12,10 @@
 
 #include <memory>
 
+namespace stompvault
+{
 using IIRFilterContext64 = IIRFilterContextFor<IppsIIRState_64f>;
+} // namespace stompvault
 
 class ZIIRFilter64_IPP : public ZIIRFilter
 {
@@ -35,5 +38,5 @@ public:
     bool isLoaded() const { return context->iirState != nullptr; }
 
 private:
-    std::unique_ptr<IIRFilterContext64> context;
+    std::unique_ptr<stompvault::IIRFilterContext64> context;
 };

@@ -6,7 +6,7 @@
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    static const PluginConfiguration configuration =
+    static const stompvault::PluginConfiguration configuration =
         stompvault::withEditor(stompvault::lyrastelConfiguration(), stompvault::createLyrastelEditor);
     return new ZelvoksAudioProcessor(configuration);
 }

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+using namespace stompvault;
+
 TEST(GrindvaleProcessor, ProcessingAllocatesNothing)
 {
     using namespace dsptest;

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <thread>
 
+using namespace stompvault;
+
 namespace
 {
 // Plays a loud 220 Hz sine through the processor in 512-sample blocks until destroyed.

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <thread>
 
+using namespace stompvault;
+
 namespace juce
 {
 // JUCE's own message-queue step on Linux; modal loops are not compiled in, so the tests pump
@@ -32,6 +34,8 @@ juce::MouseEvent mouseEventAt(juce::Component& component, bool down)
 }
 } // namespace
 
+namespace stompvault
+{
 EmbeddedImage makeTestStrip(int width, int frameHeight, int height, int imageId)
 {
     juce::Image image(juce::Image::RGB, width, height, true);
@@ -239,3 +243,4 @@ void EditorFixture::openEditor()
 {
     editor = std::make_unique<ZelvoksAudioProcessorEditor>(processor, testEditorConfiguration());
 }
+} // namespace stompvault

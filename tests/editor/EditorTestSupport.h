@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace stompvault
+{
 // Test names of a table of cases whose rows carry a `name`.
 template <typename Case>
 std::string caseName(const ::testing::TestParamInfo<Case>& testInfo)
@@ -143,3 +145,4 @@ protected:
     ZelvoksAudioProcessor processor;
     std::unique_ptr<ZelvoksAudioProcessorEditor> editor;
 };
+} // namespace stompvault

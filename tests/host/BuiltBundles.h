@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace stompvault
+{
 inline std::map<std::string, std::string> builtBundles()
 {
     std::map<std::string, std::string> bundles;
@@ -32,3 +34,4 @@ inline std::vector<std::string> builtPlugins()
         names.push_back(entry.first);
     return names;
 }
+} // namespace stompvault

@@ -19,6 +19,8 @@
 #include <set>
 #include <unistd.h>
 
+using namespace stompvault;
+
 namespace
 {
 using namespace editorhost;

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+using namespace stompvault;
+
 STOMPVAULT_RAWHOST_IID(Steinberg::Vst, IUnitInfo)
 
 namespace

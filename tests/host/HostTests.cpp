@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace stompvault;
+
 namespace
 {
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new JuceEnvironment());

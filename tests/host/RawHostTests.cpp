@@ -13,6 +13,8 @@
 #include <set>
 #include <thread>
 
+using namespace stompvault;
+
 namespace
 {
 using namespace Steinberg;

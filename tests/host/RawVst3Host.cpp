@@ -14,7 +14,7 @@
 #include <limits>
 #include <stdexcept>
 
-namespace rawhost
+namespace stompvault::rawhost
 {
 using namespace Steinberg;
 
@@ -860,4 +860,4 @@ void EditorWindow::resize(const ViewRect& newSize)
     XResizeWindow(display, window, (unsigned) newSize.getWidth(), (unsigned) newSize.getHeight());
     XSync(display, False);
 }
-} // namespace rawhost
+} // namespace stompvault::rawhost

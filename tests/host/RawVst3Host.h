@@ -56,7 +56,7 @@
 
 typedef struct _XDisplay Display;
 
-namespace rawhost
+namespace stompvault::rawhost
 {
 using Bytes = std::vector<std::uint8_t>;
 
@@ -68,7 +68,7 @@ template <class Interface>
 struct InterfaceId;
 
 #define STOMPVAULT_RAWHOST_IID(Namespace, Name)                                                                        \
-    namespace rawhost                                                                                                  \
+    namespace stompvault::rawhost                                                                                      \
     {                                                                                                                  \
     template <>                                                                                                        \
     struct InterfaceId<Namespace::Name>                                                                                \
@@ -76,7 +76,7 @@ struct InterfaceId;
         static const Steinberg::TUID& get() { return Namespace::Name##_iid; }                                          \
     };                                                                                                                 \
     }
-} // namespace rawhost
+} // namespace stompvault::rawhost
 
 STOMPVAULT_RAWHOST_IID(Steinberg, FUnknown)
 STOMPVAULT_RAWHOST_IID(Steinberg, IBStream)
@@ -98,7 +98,7 @@ STOMPVAULT_RAWHOST_IID(Steinberg::Vst, IHostApplication)
 STOMPVAULT_RAWHOST_IID(Steinberg::Vst, IParameterChanges)
 STOMPVAULT_RAWHOST_IID(Steinberg::Vst, IParamValueQueue)
 
-namespace rawhost
+namespace stompvault::rawhost
 {
 // `object` asked for interface I: a counted reference, or empty when it has none (or is null).
 template <class Interface>
@@ -555,4 +555,4 @@ private:
     Steinberg::ViewRect windowSize;
     bool attached = false;
 };
-} // namespace rawhost
+} // namespace stompvault::rawhost

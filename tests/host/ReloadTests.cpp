@@ -23,6 +23,8 @@
 #include <thread>
 #include <tuple>
 
+using namespace stompvault;
+
 namespace
 {
 using namespace Steinberg;

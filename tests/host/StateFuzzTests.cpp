@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+using namespace stompvault;
+
 namespace
 {
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new JuceEnvironment());

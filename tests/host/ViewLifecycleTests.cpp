@@ -16,6 +16,8 @@
 #include <sstream>
 #include <thread>
 
+using namespace stompvault;
+
 namespace
 {
 using namespace Steinberg;

@@ -7,6 +7,8 @@
 #include <array>
 #include <vector>
 
+using namespace stompvault;
+
 namespace
 {
 // A first-order low-pass of unity DC gain (b0 = b1 = 1, a0 = 3, a1 = -1) and a second one.

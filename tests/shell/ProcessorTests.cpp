@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace stompvault;
+
 namespace
 {
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new JuceEnvironment());

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <limits>
 
+using namespace stompvault;
+
 namespace
 {
 juce::MemoryBlock chunkFromText(const std::string& xml, int lengthField)

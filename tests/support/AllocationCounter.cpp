@@ -86,7 +86,10 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
     std::free(p);
 }
 
+namespace stompvault
+{
 long allocationCount()
 {
     return allocations.load();
 }
+} // namespace stompvault

@@ -3,5 +3,8 @@
 // AllocationCounter.cpp, which replaces the global operators.
 #pragma once
 
+namespace stompvault
+{
 // The number of allocations since the program started.
 long allocationCount();
+} // namespace stompvault

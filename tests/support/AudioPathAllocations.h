@@ -9,6 +9,8 @@
 #include <cmath>
 #include <functional>
 
+namespace stompvault
+{
 // automate(block) makes the changes that arrive before that block.
 inline long audioPathAllocations(ZelvoksAudioProcessor& processor, const std::function<void(int)>& automate)
 {
@@ -27,3 +29,4 @@ inline long audioPathAllocations(ZelvoksAudioProcessor& processor, const std::fu
     }
     return allocations;
 }
+} // namespace stompvault

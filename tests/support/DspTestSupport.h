@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace dsptest
+namespace stompvault::dsptest
 {
 using cplx = std::complex<double>;
 constexpr double pi = 3.14159265358979323846;
@@ -134,4 +134,4 @@ inline std::vector<float> sine(int n, double f, double rate, double amplitude)
         v[i] = static_cast<float>(amplitude * std::sin(2.0 * pi * f * static_cast<double>(i) / rate));
     return v;
 }
-} // namespace dsptest
+} // namespace stompvault::dsptest

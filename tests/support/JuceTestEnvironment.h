@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace stompvault
+{
 class JuceEnvironment : public ::testing::Environment
 {
 public:
@@ -16,3 +18,4 @@ public:
 private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
 };
+} // namespace stompvault

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace stompvault
+{
 struct LoudInput
 {
     const char* name;
@@ -103,3 +105,4 @@ inline void expectBoundedResponse(const LoudResponse& response, const LoudInput&
         EXPECT_LT(response.trace[t], spikeTraces[t].bound)
             << input.name << ", " << spikeTraces[t].afterSeconds << " s after the spike";
 }
+} // namespace stompvault

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace stompvault
+{
 // The scratch buffers of a distortion pedal for a prepared block size, from the kit's allocator.
 struct PedalScratch
 {
@@ -74,3 +76,4 @@ struct PedalHarness
     bool buttons[DistortionPedal::numSwitches] = {false};
     PedalScratch scratch;
 };
+} // namespace stompvault

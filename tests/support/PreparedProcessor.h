@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace stompvault
+{
 // Sets knob `index` (the parameter "pslider" and the index) to a value in 0..1, as a host does.
 inline void setKnob(ZelvoksAudioProcessor& processor, int index, float value)
 {
@@ -30,3 +32,4 @@ inline std::unique_ptr<ZelvoksAudioProcessor> makePreparedProcessor(const Plugin
     processor->prepareToPlay(sampleRate, blockSize);
     return processor;
 }
+} // namespace stompvault

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace stompvault
+{
 struct RecordedProcessCall
 {
     std::vector<float> input; // the samples as the pedal received them
@@ -137,3 +139,4 @@ private:
     std::vector<int> factors;
     float gain;
 };
+} // namespace stompvault

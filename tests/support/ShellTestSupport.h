@@ -12,6 +12,8 @@
 
 #include <vector>
 
+namespace stompvault
+{
 inline const PluginConfiguration& distortionTestConfiguration()
 {
     static const PluginConfiguration configuration = stompvault::makeDistortionConfiguration(
@@ -68,3 +70,4 @@ inline void process(ZelvoksAudioProcessor& processor, juce::AudioBuffer<float>& 
     juce::MidiBuffer midi;
     processor.processBlock(buffer, midi);
 }
+} // namespace stompvault

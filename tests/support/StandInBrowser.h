@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
+namespace stompvault
+{
 class StandInBrowser
 {
 public:
@@ -76,3 +78,4 @@ inline int childProcessCount()
     }
     return count;
 }
+} // namespace stompvault

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace stompvault
+{
 inline std::vector<float> pluckedString(double sampleRate, int numSamples, float amplitude, double frequency = 110.0)
 {
     const int period = (int) std::lround(sampleRate / frequency);
@@ -38,3 +40,4 @@ inline std::vector<float> pluckedRiff(double sampleRate, float amplitude = 0.5f)
     }
     return out;
 }
+} // namespace stompvault

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace artwork::kit
+namespace stompvault::artwork::kit
 {
 //==============================================================================
 float hashNoise(int x, int y, std::uint32_t seed)
@@ -246,4 +246,4 @@ Image filmstrip(Image::PixelFormat format, juce::Point<int> frameSize, int frame
     }
     return strip;
 }
-} // namespace artwork::kit
+} // namespace stompvault::artwork::kit

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace artwork::kit
+namespace stompvault::artwork::kit
 {
 using juce::Colour;
 using juce::Graphics;
@@ -82,4 +82,4 @@ Image crop(const Image& source, Rectangle<int> area);
 // `backdrop` is valid it is first copied into every frame (opaque strips are cut from it).
 Image filmstrip(Image::PixelFormat, juce::Point<int> frameSize, int frames, const Image& backdrop,
                 const std::function<void(Graphics&, int frame)>& paint);
-} // namespace artwork::kit
+} // namespace stompvault::artwork::kit

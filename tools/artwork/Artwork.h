@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace artwork
+namespace stompvault::artwork
 {
 enum class Plugin
 {
@@ -48,4 +48,4 @@ juce::Image drawContactSheet(Plugin, const ImageSet&, const Fonts&);
 
 // Writes the image as PNG (8-bit RGB when the image is opaque, RGBA otherwise). Throws on failure.
 void writePng(const juce::Image&, const juce::File&);
-} // namespace artwork
+} // namespace stompvault::artwork

@@ -71,6 +71,8 @@
 #include <iostream>
 #include <stdexcept>
 
+using namespace stompvault;
+
 namespace
 {
 void writeSet(artwork::Plugin plugin, const artwork::Fonts& fonts, const juce::File& directory)

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace artwork
+namespace stompvault::artwork
 {
 namespace
 {
@@ -235,4 +235,4 @@ Image drawContactSheet(Plugin plugin, const ImageSet& set, const Fonts& fonts)
     }
     return sheet;
 }
-} // namespace artwork
+} // namespace stompvault::artwork

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace artwork
+namespace stompvault::artwork
 {
 namespace
 {
@@ -359,4 +359,4 @@ Image drawStatusLed(Plugin plugin)
                               kit::jewelLamp(g, {7.5f, 7.5f}, 4.4f, 2.0f, colour, frame == 1 ? 1.0f : 0.0f, 7.5f);
                           });
 }
-} // namespace artwork
+} // namespace stompvault::artwork

@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-namespace artwork
+namespace stompvault::artwork
 {
 juce::String pluginFolderName(Plugin plugin)
 {
@@ -150,4 +150,4 @@ void writePng(const juce::Image& image, const juce::File& file)
     if (!file.replaceWithData(png.getData(), png.getDataSize()))
         throw std::runtime_error("could not write " + file.getFullPathName().toStdString());
 }
-} // namespace artwork
+} // namespace stompvault::artwork

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace artwork
+namespace stompvault::artwork
 {
 namespace
 {
@@ -209,4 +209,4 @@ InfoImages drawInfoImages(const Fonts& fonts)
     result.close = strip(buttons[3], false);
     return result;
 }
-} // namespace artwork
+} // namespace stompvault::artwork

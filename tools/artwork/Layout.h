@@ -8,7 +8,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace artwork::layout
+namespace stompvault::artwork::layout
 {
 using namespace stompvault::layout;
 
@@ -38,4 +38,4 @@ inline float knobAngle(int frame, int frames)
     const float sweep = juce::MathConstants<float>::pi * 1.5f;
     return -0.5f * sweep + sweep * (float) frame / (float) (frames - 1);
 }
-} // namespace artwork::layout
+} // namespace stompvault::artwork::layout

@@ -4,7 +4,7 @@
 
 #include "Artwork.h"
 
-namespace artwork
+namespace stompvault::artwork
 {
 using juce::Colour;
 using juce::Graphics;
@@ -69,4 +69,4 @@ Image drawPresetIndicator();
 
 // Lamp colours of the three presets; the speed lamp's three bands use the same colours.
 Colour presetColour(int preset);
-} // namespace artwork
+} // namespace stompvault::artwork

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace artwork
+namespace stompvault::artwork
 {
 namespace
 {
@@ -297,4 +297,4 @@ Image drawPresetIndicator()
             }
         });
 }
-} // namespace artwork
+} // namespace stompvault::artwork

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace artwork
+namespace stompvault::artwork
 {
 namespace
 {
@@ -457,4 +457,4 @@ Image drawInfoButton(const Image& background, const Fonts& fonts)
                        juce::Justification::centred, Colours::black.withAlpha(0.8f), 1.0f);
         });
 }
-} // namespace artwork
+} // namespace stompvault::artwork

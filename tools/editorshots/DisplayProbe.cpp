@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstdio>
 
-namespace editorhost
+namespace stompvault::editorhost
 {
 namespace
 {
@@ -224,4 +224,4 @@ int DisplayProbe::errorCount()
 {
     return xErrors.load();
 }
-} // namespace editorhost
+} // namespace stompvault::editorhost

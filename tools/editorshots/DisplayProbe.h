@@ -11,7 +11,7 @@
 
 typedef struct _XDisplay Display;
 
-namespace editorhost
+namespace stompvault::editorhost
 {
 class DisplayProbe
 {
@@ -62,4 +62,4 @@ public:
 private:
     Display* display = nullptr;
 };
-} // namespace editorhost
+} // namespace stompvault::editorhost

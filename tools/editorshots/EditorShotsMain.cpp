@@ -16,6 +16,8 @@
 
 #include <cstdio>
 
+using namespace stompvault;
+
 namespace
 {
 using namespace editorhost;

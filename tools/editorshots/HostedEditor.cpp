@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-namespace editorhost
+namespace stompvault::editorhost
 {
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin(const juce::String& bundlePath, double sampleRate, int blockSize,
                                                       juce::String& error)
@@ -107,4 +107,4 @@ juce::Rectangle<int> EditorWindow::editorScreenBounds() const
         return {};
     return window->getContentComponent()->getScreenBounds();
 }
-} // namespace editorhost
+} // namespace stompvault::editorhost

@@ -10,7 +10,7 @@
 #include <memory>
 #include <thread>
 
-namespace editorhost
+namespace stompvault::editorhost
 {
 // Where a user finds things on the 480 x 672 board, in editor pixels (centres of the controls).
 namespace board
@@ -87,4 +87,4 @@ public:
 private:
     std::unique_ptr<juce::DocumentWindow> window;
 };
-} // namespace editorhost
+} // namespace stompvault::editorhost

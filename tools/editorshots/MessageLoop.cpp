@@ -5,7 +5,7 @@
 
 #include <thread>
 
-namespace editorhost
+namespace stompvault::editorhost
 {
 int runBesideMessageLoop(std::function<int()> scenario)
 {
@@ -45,4 +45,4 @@ void waitMilliseconds(int milliseconds)
 {
     juce::Thread::sleep(milliseconds);
 }
-} // namespace editorhost
+} // namespace stompvault::editorhost

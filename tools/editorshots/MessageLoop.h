@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace editorhost
+namespace stompvault::editorhost
 {
 // Runs `scenario` on a new thread while this thread runs the message loop; returns the scenario's
 // result once it has finished. Call once per process, from the thread that created JUCE's
@@ -19,4 +19,4 @@ void onMessageThread(const std::function<void()>& work);
 
 // Lets the message loop run for the given time (the scenario thread sleeps).
 void waitMilliseconds(int milliseconds);
-} // namespace editorhost
+} // namespace stompvault::editorhost

@@ -100,6 +100,6 @@ public:
 
 private:
     const juce::String* const sliderIDs;
-    const EmbeddedImage speedLamp;
-    const EmbeddedImage presetIndicator;
+    const stompvault::EmbeddedImage speedLamp;
+    const stompvault::EmbeddedImage presetIndicator;
 };
