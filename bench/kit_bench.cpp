@@ -12,18 +12,18 @@
 
 namespace
 {
-constexpr int kBlock = 6144;
+constexpr int blockLength = 6144;
 
 void reportPerSample(benchmark::State& state)
 {
     state.counters["time_per_sample"] =
-        benchmark::Counter(kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        benchmark::Counter(blockLength, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 std::vector<float> testSignal(float amplitude)
 {
-    std::vector<float> v(kBlock);
-    for (int i = 0; i < kBlock; ++i)
+    std::vector<float> v(blockLength);
+    for (int i = 0; i < blockLength; ++i)
         v[i] = amplitude * static_cast<float>(std::sin(0.013 * i) + 0.3 * std::sin(0.17 * i));
     return v;
 }
@@ -32,11 +32,11 @@ std::vector<float> testSignal(float amplitude)
 void BM_Exp(benchmark::State& state)
 {
     const std::vector<float> input = testSignal(53.0f);
-    std::vector<float> work(kBlock);
+    std::vector<float> work(blockLength);
     for (auto _ : state)
     {
-        ippsCopy_32f(input.data(), work.data(), kBlock);
-        ippsExp_32f_I(work.data(), kBlock);
+        ippsCopy_32f(input.data(), work.data(), blockLength);
+        ippsExp_32f_I(work.data(), blockLength);
         benchmark::DoNotOptimize(work.data());
         benchmark::ClobberMemory();
     }
@@ -48,11 +48,11 @@ BENCHMARK(BM_Exp);
 void BM_ExpRatio(benchmark::State& state)
 {
     const std::vector<float> input = testSignal(2.0f);
-    std::vector<float> work(kBlock);
+    std::vector<float> work(blockLength);
     for (auto _ : state)
     {
-        ippsCopy_32f(input.data(), work.data(), kBlock);
-        ippsExpRatio_32f_I(work.data(), kBlock, 0.5f, 1.7f, 0.25f, -2.1f, 1.5f, -0.1f, 70.0f);
+        ippsCopy_32f(input.data(), work.data(), blockLength);
+        ippsExpRatio_32f_I(work.data(), blockLength, 0.5f, 1.7f, 0.25f, -2.1f, 1.5f, -0.1f, 70.0f);
         benchmark::DoNotOptimize(work.data());
         benchmark::ClobberMemory();
     }
@@ -64,21 +64,21 @@ BENCHMARK(BM_ExpRatio);
 void BM_WaveshaperVectorOps(benchmark::State& state)
 {
     const std::vector<float> input = testSignal(2.0f);
-    std::vector<float> samples(kBlock), t1(kBlock), t2(kBlock);
+    std::vector<float> samples(blockLength), t1(blockLength), t2(blockLength);
     for (auto _ : state)
     {
-        ippsCopy_32f(input.data(), samples.data(), kBlock);
-        ippsMulC_32f(samples.data(), 1.7f, t1.data(), kBlock);
-        ippsThreshold_GTAbs_32f_I(t1.data(), kBlock, 70.0f);
-        ippsExp_32f_I(t1.data(), kBlock);
-        ippsMulC_32f_I(0.5f, t1.data(), kBlock);
-        ippsAddC_32f_I(0.25f, t1.data(), kBlock);
-        ippsMulC_32f(samples.data(), -2.1f, t2.data(), kBlock);
-        ippsThreshold_GTAbs_32f_I(t2.data(), kBlock, 70.0f);
-        ippsExp_32f_I(t2.data(), kBlock);
-        ippsAddC_32f_I(1.5f, t2.data(), kBlock);
-        ippsDiv_32f(t2.data(), t1.data(), samples.data(), kBlock);
-        ippsAddC_32f_I(-0.1f, samples.data(), kBlock);
+        ippsCopy_32f(input.data(), samples.data(), blockLength);
+        ippsMulC_32f(samples.data(), 1.7f, t1.data(), blockLength);
+        ippsThreshold_GTAbs_32f_I(t1.data(), blockLength, 70.0f);
+        ippsExp_32f_I(t1.data(), blockLength);
+        ippsMulC_32f_I(0.5f, t1.data(), blockLength);
+        ippsAddC_32f_I(0.25f, t1.data(), blockLength);
+        ippsMulC_32f(samples.data(), -2.1f, t2.data(), blockLength);
+        ippsThreshold_GTAbs_32f_I(t2.data(), blockLength, 70.0f);
+        ippsExp_32f_I(t2.data(), blockLength);
+        ippsAddC_32f_I(1.5f, t2.data(), blockLength);
+        ippsDiv_32f(t2.data(), t1.data(), samples.data(), blockLength);
+        ippsAddC_32f_I(-0.1f, samples.data(), blockLength);
         benchmark::DoNotOptimize(samples.data());
         benchmark::ClobberMemory();
     }
@@ -91,10 +91,10 @@ BENCHMARK(BM_WaveshaperVectorOps);
 void runFilter(benchmark::State& state, IppsIIRState64f_32f* iir)
 {
     const std::vector<float> input = testSignal(0.5f);
-    std::vector<float> output(kBlock);
+    std::vector<float> output(blockLength);
     for (auto _ : state)
     {
-        ippsIIR64f_32f(input.data(), output.data(), kBlock, iir);
+        ippsIIR64f_32f(input.data(), output.data(), blockLength, iir);
         benchmark::DoNotOptimize(output.data());
         benchmark::ClobberMemory();
     }
@@ -167,26 +167,26 @@ struct KitFilter
     IppsIIRState64f_32f* state = nullptr;
 };
 
-const std::vector<double> kCascadeTaps = {
+const std::vector<double> cascadeTaps = {
     0.0002, 0.0004, 0.0002, 1.0, -1.96, 0.961, //
     0.0002, 0.0004, 0.0002, 1.0, -1.90, 0.905, //
     0.0002, 0.0004, 0.0002, 1.0, -1.85, 0.858, //
     0.0002, 0.0004, 0.0002, 1.0, -1.80, 0.812,
 };
-const std::vector<double> kLowPassTaps = {0.05, 0.05, 1.0, -0.9};
-const std::vector<double> kDirect5Taps = {0.1, -0.25, 0.25, -0.125, 0.03125, -0.003125,
-                                          0.1, -0.45, 0.81, -0.729, 0.32805, -0.059049};
+const std::vector<double> lowPassTaps = {0.05, 0.05, 1.0, -0.9};
+const std::vector<double> direct5Taps = {0.1, -0.25, 0.25, -0.125, 0.03125, -0.003125,
+                                         0.1, -0.45, 0.81, -0.729, 0.32805, -0.059049};
 
 // Interstage low-pass and order-5 network in series, in one pass.
 void BM_SeriesD1D5(benchmark::State& state)
 {
-    KitFilter lowPass(kLowPassTaps, 1, false), network(kDirect5Taps, 5, false);
+    KitFilter lowPass(lowPassTaps, 1, false), network(direct5Taps, 5, false);
     IppsIIRState64f_32f* states[2] = {lowPass.state, network.state};
     const std::vector<float> input = testSignal(0.5f);
-    std::vector<float> output(kBlock);
+    std::vector<float> output(blockLength);
     for (auto _ : state)
     {
-        ippsIIRSeries64f_32f(input.data(), output.data(), kBlock, states, 2);
+        ippsIIRSeries64f_32f(input.data(), output.data(), blockLength, states, 2);
         benchmark::DoNotOptimize(output.data());
         benchmark::ClobberMemory();
     }
@@ -202,19 +202,19 @@ void BM_PipelinedFilters(benchmark::State& state)
 {
     const int chunk = static_cast<int>(state.range(0));
     const int which = static_cast<int>(state.range(1));
-    KitFilter up(kCascadeTaps, 4, true), down(kCascadeTaps, 4, true);
-    KitFilter lowPass(kLowPassTaps, 1, false), network(kDirect5Taps, 5, false);
+    KitFilter up(cascadeTaps, 4, true), down(cascadeTaps, 4, true);
+    KitFilter lowPass(lowPassTaps, 1, false), network(direct5Taps, 5, false);
     IppsIIRState64f_32f* upStates[1] = {up.state};
     IppsIIRState64f_32f* seriesStates[2] = {lowPass.state, network.state};
     IppsIIRState64f_32f* downStates[1] = {down.state};
     IppsIIRState64f_32f* const* stages[3] = {upStates, seriesStates, downStates};
     const int stageFilters[3] = {1, 2, 1};
     const std::vector<float> input = testSignal(0.5f);
-    std::vector<float> x(kBlock);
-    const int chunks = (kBlock + chunk - 1) / chunk;
+    std::vector<float> x(blockLength);
+    const int chunks = (blockLength + chunk - 1) / chunk;
     for (auto _ : state)
     {
-        ippsCopy_32f(input.data(), x.data(), kBlock);
+        ippsCopy_32f(input.data(), x.data(), blockLength);
         for (int t = 0; t < chunks + 2; ++t)
         {
             IppsIIRSeriesJob64f_32f jobs[3];
@@ -225,7 +225,7 @@ void BM_PipelinedFilters(benchmark::State& state)
                 if (c < 0 || c >= chunks || (which & (1 << j)) == 0)
                     continue;
                 float* p = x.data() + c * chunk;
-                jobs[count++] = {p, p, std::min(chunk, kBlock - c * chunk), stages[j], stageFilters[j]};
+                jobs[count++] = {p, p, std::min(chunk, blockLength - c * chunk), stages[j], stageFilters[j]};
             }
             if (count > 0)
                 ippsIIRSeriesBatch64f_32f(jobs, count);
@@ -252,11 +252,11 @@ void BM_Direct1Double(benchmark::State& state)
     Ipp8u* buffer = ippsMalloc_8u(size);
     IppsIIRState_64f* iir = nullptr;
     ippsIIRInit_64f(&iir, taps, 1, nullptr, buffer);
-    const std::vector<double> input(kBlock, 0.25);
-    std::vector<double> output(kBlock);
+    const std::vector<double> input(blockLength, 0.25);
+    std::vector<double> output(blockLength);
     for (auto _ : state)
     {
-        ippsIIR_64f(input.data(), output.data(), kBlock, iir);
+        ippsIIR_64f(input.data(), output.data(), blockLength, iir);
         benchmark::DoNotOptimize(output.data());
         benchmark::ClobberMemory();
     }

@@ -20,7 +20,7 @@
 
 namespace
 {
-constexpr std::size_t kAlignment = 64;
+constexpr std::size_t alignment = 64;
 
 void* alignedAlloc(int n, std::size_t elementSize)
 {
@@ -30,7 +30,7 @@ void* alignedAlloc(int n, std::size_t elementSize)
     if (count > std::numeric_limits<std::size_t>::max() / elementSize)
         return nullptr;
     void* p = nullptr;
-    if (posix_memalign(&p, kAlignment, count * elementSize) != 0)
+    if (posix_memalign(&p, alignment, count * elementSize) != 0)
         return nullptr;
     return p;
 }
@@ -173,37 +173,37 @@ ZKIT_CLONES std::uint32_t maxAbsBitsKernel(const float* src, int n)
 // scaling itself, below -103.97 it rounds to 0); outside it, the result is replaced by +inf or 0
 // at the end, which keeps the range checks off the dependency chain. A NaN fails both checks and
 // goes through the arithmetic as a NaN.
-constexpr float kExpLow = -104.0f;
-constexpr float kExpHigh = 89.0f;
-constexpr float kLog2e = 1.44269504088896341f;
-constexpr float kRoundShift = 12582912.0f; // 1.5 * 2^23
-constexpr float kLn2Hi = 0.693145751953125f;
-constexpr float kLn2Lo = 1.42860682030941723212e-6f;
-// q(r) = (exp(r) - 1 - r) / r^2 ~ kQ0 + kQ1 r + kQ2 r^2 + kQ3 r^3 + kQ4 r^4: minimax for the relative
+constexpr float expLow = -104.0f;
+constexpr float expHigh = 89.0f;
+constexpr float log2e = 1.44269504088896341f;
+constexpr float roundShift = 12582912.0f; // 1.5 * 2^23
+constexpr float ln2Hi = 0.693145751953125f;
+constexpr float ln2Lo = 1.42860682030941723212e-6f;
+// q(r) = (exp(r) - 1 - r) / r^2 ~ q0 + q1 r + q2 r^2 + q3 r^3 + q4 r^4: minimax for the relative
 // error of exp on [-ln2/2, ln2/2] (3.1e-9, well below float rounding).
-constexpr float kQ0 = 0.49999993451708435f;
-constexpr float kQ1 = 0.1666652068983302f;
-constexpr float kQ2 = 0.04166838736126115f;
-constexpr float kQ3 = 0.008368709824171195f;
-constexpr float kQ4 = 0.0013814613260779772f;
+constexpr float q0 = 0.49999993451708435f;
+constexpr float q1 = 0.1666652068983302f;
+constexpr float q2 = 0.04166838736126115f;
+constexpr float q3 = 0.008368709824171195f;
+constexpr float q4 = 0.0013814613260779772f;
 
 inline float expOf(float x)
 {
-    const std::uint32_t shiftBits = floatBits(kRoundShift);
+    const std::uint32_t shiftBits = floatBits(roundShift);
     const float infinity = std::numeric_limits<float>::infinity();
 
-    const float shifted = x * kLog2e + kRoundShift;
-    const float fn = shifted - kRoundShift;
+    const float shifted = x * log2e + roundShift;
+    const float fn = shifted - roundShift;
     // Within the valid range n is in [-150, 128]; outside it the value is garbage that the
     // final selects discard. The integer arithmetic is unsigned (wraps, never overflows).
     const std::uint32_t nBits = floatBits(shifted) - shiftBits;
 
-    const float r = (x - fn * kLn2Hi) - fn * kLn2Lo;
+    const float r = (x - fn * ln2Hi) - fn * ln2Lo;
     const float r2 = r * r;
     const float r4 = r2 * r2;
-    const float q01 = kQ0 + kQ1 * r;
-    const float q23 = kQ2 + kQ3 * r;
-    const float q = (q01 + r2 * q23) + r4 * kQ4;
+    const float q01 = q0 + q1 * r;
+    const float q23 = q2 + q3 * r;
+    const float q = (q01 + r2 * q23) + r4 * q4;
     const float er = (q * r2 + r) + 1.0f;
 
     // n1 = floor(n / 2), n2 = n - n1: both in [-75, 64], so 2^n1 and 2^n2 are normal.
@@ -213,30 +213,30 @@ inline float expOf(float x)
     const float s2 = bitsFloat((n2 + 127u) << 23);
     float y = (er * s1) * s2;
 
-    y = selectFloat(x < kExpLow, 0.0f, y);
-    y = selectFloat(x > kExpHigh, infinity, y);
+    y = selectFloat(x < expLow, 0.0f, y);
+    y = selectFloat(x > expHigh, infinity, y);
     return y;
 }
 
-// expOf for |x| <= kModerateExp (and NaN): the same arithmetic without the two range selects, which
+// expOf for |x| <= moderateExp (and NaN): the same arithmetic without the two range selects, which
 // never fire there, and with 2^n applied as one factor. That is exact there: er lies in
 // [0.70, 1.42] and every product stays a normal float, so scaling by 2^n1 and then by 2^n2 or by
 // 2^n at once involves no rounding and gives the same bits.
-constexpr float kModerateExp = 80.0f;
+constexpr float moderateExp = 80.0f;
 
 inline float moderateExpOf(float x)
 {
-    const std::uint32_t shiftBits = floatBits(kRoundShift);
-    const float shifted = x * kLog2e + kRoundShift;
-    const float fn = shifted - kRoundShift;
+    const std::uint32_t shiftBits = floatBits(roundShift);
+    const float shifted = x * log2e + roundShift;
+    const float fn = shifted - roundShift;
     const std::uint32_t nBits = floatBits(shifted) - shiftBits;
 
-    const float r = (x - fn * kLn2Hi) - fn * kLn2Lo;
+    const float r = (x - fn * ln2Hi) - fn * ln2Lo;
     const float r2 = r * r;
     const float r4 = r2 * r2;
-    const float q01 = kQ0 + kQ1 * r;
-    const float q23 = kQ2 + kQ3 * r;
-    const float q = (q01 + r2 * q23) + r4 * kQ4;
+    const float q01 = q0 + q1 * r;
+    const float q23 = q2 + q3 * r;
+    const float q = (q01 + r2 * q23) + r4 * q4;
     const float er = (q * r2 + r) + 1.0f;
 
     return er * bitsFloat((nBits + 127u) << 23);
@@ -276,7 +276,7 @@ ZKIT_CLONES void expRatioKernel(float* srcDst, int n, float a1, float a2, float 
                                 float limit)
 {
     // The limit bounds every argument of exp; a moderate one allows the shorter exp.
-    if (limit <= kModerateExp)
+    if (limit <= moderateExp)
         expRatioLoop<moderateExpOf>(srcDst, n, a1, a2, a3, a4, a5, a6, limit);
     else
         expRatioLoop<expOf>(srcDst, n, a1, a2, a3, a4, a5, a6, limit);

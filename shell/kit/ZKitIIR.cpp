@@ -34,11 +34,11 @@ namespace stompvault::kit
 {
 namespace
 {
-constexpr std::size_t kAlign = 64;
+constexpr std::size_t alignment = 64;
 
 constexpr std::size_t roundUp(std::size_t v)
 {
-    return (v + kAlign - 1) / kAlign * kAlign;
+    return (v + alignment - 1) / alignment * alignment;
 }
 
 int tapCount(Layout layout, int order)
@@ -61,7 +61,7 @@ std::size_t stateBytes(Layout layout, int order)
     const std::size_t maxOrder = (static_cast<std::size_t>(std::numeric_limits<int>::max()) / sizeof(double)) / perUnit;
     if (static_cast<std::size_t>(order) > maxOrder)
         return 0;
-    const std::size_t bytes = kAlign + roundUp(sizeof(IIRCore))
+    const std::size_t bytes = alignment + roundUp(sizeof(IIRCore))
         + roundUp(static_cast<std::size_t>(tapCount(layout, order)) * sizeof(double))
         + static_cast<std::size_t>(delayCount(layout, order)) * sizeof(double);
     return bytes <= static_cast<std::size_t>(std::numeric_limits<int>::max()) ? bytes : 0;
@@ -314,22 +314,22 @@ void runCascade(const In* src, Out* dst, int n, const double* taps, double* dela
     }
 }
 
-// Longer cascades: groups of kGroup sections, each group over a chunk of samples kept in double
+// Longer cascades: groups of sectionsPerGroup sections, each group over a chunk of samples kept in double
 // on the stack, so every section still sees exactly the double output of the one before it.
-constexpr int kGroup = 4;
-constexpr int kChunk = 256;
+constexpr int sectionsPerGroup = 4;
+constexpr int chunkLength = 256;
 
 template <typename T>
 void runCascadeLong(const T* src, T* dst, int n, int sections, const double* taps, double* delay)
 {
-    double work[kChunk];
-    for (int start = 0; start < n; start += kChunk)
+    double work[chunkLength];
+    for (int start = 0; start < n; start += chunkLength)
     {
-        const int len = n - start < kChunk ? n - start : kChunk;
-        runCascade<kGroup>(src + start, work, len, taps, delay);
-        int s = kGroup;
-        for (; s + kGroup < sections; s += kGroup)
-            runCascade<kGroup>(work, work, len, taps + 5 * s, delay + 2 * s);
+        const int len = n - start < chunkLength ? n - start : chunkLength;
+        runCascade<sectionsPerGroup>(src + start, work, len, taps, delay);
+        int s = sectionsPerGroup;
+        for (; s + sectionsPerGroup < sections; s += sectionsPerGroup)
+            runCascade<sectionsPerGroup>(work, work, len, taps + 5 * s, delay + 2 * s);
         const double* t = taps + 5 * s;
         double* d = delay + 2 * s;
         switch (sections - s)

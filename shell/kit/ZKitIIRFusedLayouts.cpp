@@ -13,7 +13,7 @@ namespace stompvault::kit
 namespace
 {
 // The most jobs one fused loop takes; further jobs run on their own.
-constexpr int kMaxFusedJobs = 4;
+constexpr int maxFusedJobs = 4;
 
 // The layouts a job can have in a fused loop; Other runs filter by filter.
 enum JobLayout : int
@@ -47,7 +47,7 @@ struct FusedEntry
     FusedLoop loop;
 };
 
-constexpr FusedEntry kFused[] = {
+constexpr FusedEntry fusedLayouts[] = {
     {{0, 1, 0, 0, 0}, fusedC4},       {{0, 0, 1, 0, 0}, fusedD1D5},     {{0, 0, 0, 1, 0}, fusedD2D1},
     {{0, 0, 0, 0, 1}, fusedD4},       {{0, 1, 1, 0, 0}, fusedC4D1D5},   {{0, 2, 0, 0, 0}, fusedC4C4},
     {{0, 2, 1, 0, 0}, fusedC4C4D1D5}, {{0, 1, 0, 1, 0}, fusedC4D2D1},   {{0, 1, 0, 0, 1}, fusedC4D4},
@@ -57,7 +57,7 @@ constexpr FusedEntry kFused[] = {
 // The fused loop for a mix of layouts (how many jobs of each); null when there is none.
 FusedLoop fusedLoopFor(const int* counts)
 {
-    for (const FusedEntry& entry : kFused)
+    for (const FusedEntry& entry : fusedLayouts)
         if (std::equal(counts + 1, counts + LayoutCount, entry.counts + 1))
             return entry.loop;
     return nullptr;
@@ -74,8 +74,8 @@ void runSeriesFilterByFilter(const JobInput& job)
 void runJobs(const IppsIIRSeriesJob64f_32f* jobs, int numJobs)
 {
     // Jobs beyond what one fused loop takes, and jobs of other layouts, run on their own.
-    JobInput fused[kMaxFusedJobs];
-    JobLayout layout[kMaxFusedJobs];
+    JobInput fused[maxFusedJobs];
+    JobLayout layout[maxFusedJobs];
     int fusable = 0;
     int counts[LayoutCount] = {};
     for (int j = 0; j < numJobs; ++j)
@@ -83,7 +83,7 @@ void runJobs(const IppsIIRSeriesJob64f_32f* jobs, int numJobs)
         const IppsIIRSeriesJob64f_32f& job = jobs[j];
         const JobInput in{job.src, job.dst, job.len, job.states, job.numStates};
         const JobLayout l = layoutOf(job.states, job.numStates);
-        if (l == Other || fusable == kMaxFusedJobs)
+        if (l == Other || fusable == maxFusedJobs)
         {
             runSeriesFilterByFilter(in);
             continue;
@@ -99,7 +99,7 @@ void runJobs(const IppsIIRSeriesJob64f_32f* jobs, int numJobs)
     if (const FusedLoop loop = fusedLoopFor(counts))
     {
         // The loop takes its jobs grouped by layout, in layout order.
-        JobInput ordered[kMaxFusedJobs];
+        JobInput ordered[maxFusedJobs];
         int next = 0;
         for (int l = 1; l < LayoutCount; ++l)
             for (int j = 0; j < fusable; ++j)
@@ -146,7 +146,7 @@ IppStatus checkBatch(const IppsIIRSeriesJob64f_32f* jobs, int numJobs)
 
 bool seriesBatchRunsFused(const IppsIIRSeriesJob64f_32f* jobs, int numJobs)
 {
-    if (checkBatch(jobs, numJobs) != ippStsNoErr || numJobs > kMaxFusedJobs)
+    if (checkBatch(jobs, numJobs) != ippStsNoErr || numJobs > maxFusedJobs)
         return false;
     int counts[LayoutCount] = {};
     for (int j = 0; j < numJobs; ++j)

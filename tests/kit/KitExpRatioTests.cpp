@@ -14,8 +14,8 @@
 
 namespace
 {
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float infinity = std::numeric_limits<float>::infinity();
+constexpr float quietNaN = std::numeric_limits<float>::quiet_NaN();
 
 struct Curve
 {
@@ -25,7 +25,7 @@ struct Curve
 
 // The pedals' clipping curves (small a2, a4 around -2), one whose both arguments reach the limit
 // on both sides, and one whose denominator reaches zero (a5 = -1 at x = 0).
-const Curve kCurves[] = {
+const Curve curves[] = {
     {"first pedal, stage 1", -1.699387f, 0.002027f, 0.9748273f, -2.167607f, 0.4777365f, 1.780017f},
     {"second pedal, stage 2", -5.053084f, 0.059869f, 4.941823f, -1.552073f, 0.4507014f, 0.489068f},
     {"steep both ways", 0.75f, 3.1f, -0.5f, -2.9f, 0.25f, -0.125f},
@@ -60,7 +60,7 @@ std::vector<float> inputs()
     for (float v = -40.0f; v <= 40.0f; v += 0.0137f)
         x.push_back(v);
     x.insert(x.end(),
-             {0.0f, -0.0f, kInf, -kInf, kNaN, -kNaN, FLT_MAX, -FLT_MAX, FLT_MIN, -FLT_MIN,
+             {0.0f, -0.0f, infinity, -infinity, quietNaN, -quietNaN, FLT_MAX, -FLT_MAX, FLT_MIN, -FLT_MIN,
               std::numeric_limits<float>::denorm_min(), 1e30f, -1e30f, 70.0f, -70.0f, 80.0f, 89.0f});
     if (x.size() % 2 == 0)
         x.push_back(0.5f);
@@ -77,9 +77,9 @@ TEST(KitExpRatio, EqualsTheElevenCallsBitForBit)
 {
     // 70 is the waveshapers' limit; the others take exp's arguments to and past its own range ends
     // (subnormal results, overflow to infinity, and the infinite ratios that follow).
-    const float limits[] = {0.0f, 1.0f, 70.0f, 80.0f, 80.5f, 88.0f, 100.0f, 200.0f, kInf};
+    const float limits[] = {0.0f, 1.0f, 70.0f, 80.0f, 80.5f, 88.0f, 100.0f, 200.0f, infinity};
     const std::vector<float> x = inputs();
-    for (const Curve& c : kCurves)
+    for (const Curve& c : curves)
         for (float limit : limits)
         {
             SCOPED_TRACE(std::string(c.name) + ", limit " + std::to_string(limit));
@@ -96,7 +96,7 @@ TEST(KitExpRatio, EveryLengthAndOffset)
 {
     // Lengths and starting points around the vector widths: each element gets the same result
     // wherever it lies.
-    const Curve& c = kCurves[0];
+    const Curve& c = curves[0];
     const std::vector<float> x = inputs();
     const std::vector<float> want = definition(x, c, 70.0f);
     for (int offset : {0, 1, 3, 5})
@@ -118,11 +118,11 @@ TEST(KitExpRatio, BadArgumentsChangeNothing)
 {
     std::vector<float> x = {1.0f, -2.0f, 3.0f};
     const std::vector<float> before = x;
-    const Curve& c = kCurves[0];
+    const Curve& c = curves[0];
     EXPECT_EQ(ippsExpRatio_32f_I(nullptr, 3, c.a1, c.a2, c.a3, c.a4, c.a5, c.a6, 70.0f), ippStsNullPtrErr);
     EXPECT_EQ(ippsExpRatio_32f_I(x.data(), 0, c.a1, c.a2, c.a3, c.a4, c.a5, c.a6, 70.0f), ippStsSizeErr);
     EXPECT_EQ(ippsExpRatio_32f_I(x.data(), -1, c.a1, c.a2, c.a3, c.a4, c.a5, c.a6, 70.0f), ippStsSizeErr);
     EXPECT_EQ(ippsExpRatio_32f_I(x.data(), 3, c.a1, c.a2, c.a3, c.a4, c.a5, c.a6, -1.0f), ippStsBadArgErr);
-    EXPECT_EQ(ippsExpRatio_32f_I(x.data(), 3, c.a1, c.a2, c.a3, c.a4, c.a5, c.a6, kNaN), ippStsBadArgErr);
+    EXPECT_EQ(ippsExpRatio_32f_I(x.data(), 3, c.a1, c.a2, c.a3, c.a4, c.a5, c.a6, quietNaN), ippStsBadArgErr);
     EXPECT_TRUE(bitIdentical(x, before));
 }

@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float infinity = std::numeric_limits<float>::infinity();
 
 // Distance of `got` from the exact exp(x), in units of the float spacing at the exact value
 // (the subnormal spacing 2^-149 below the normal range). Values above the largest float count
@@ -54,7 +54,7 @@ Worst sweep(const std::vector<float>& xs)
     return w;
 }
 
-constexpr double kMaxUlp = 2.0;
+constexpr double maxUlp = 2.0;
 
 TEST(KitExp, DenseSweepOfTheWaveshaperRange)
 {
@@ -64,7 +64,7 @@ TEST(KitExp, DenseSweepOfTheWaveshaperRange)
     for (int i = 0; i < n; ++i)
         xs[i] = -70.0f + 140.0f * static_cast<float>(i) / static_cast<float>(n - 1);
     const Worst w = sweep(xs);
-    EXPECT_LE(w.error, kMaxUlp) << "at x = " << w.at;
+    EXPECT_LE(w.error, maxUlp) << "at x = " << w.at;
 }
 
 TEST(KitExp, DenseSweepOfTheWholeFloatRange)
@@ -86,7 +86,7 @@ TEST(KitExp, DenseSweepOfTheWholeFloatRange)
     for (int i = 0; i < dense; ++i)
         xs.push_back(-104.0f + 193.0f * static_cast<float>(i) / static_cast<float>(dense - 1));
     const Worst w = sweep(xs);
-    EXPECT_LE(w.error, kMaxUlp) << "at x = " << w.at;
+    EXPECT_LE(w.error, maxUlp) << "at x = " << w.at;
 }
 
 TEST(KitExp, SpecialValues)
@@ -98,9 +98,9 @@ TEST(KitExp, SpecialValues)
     };
     const float tinySubnormal = std::numeric_limits<float>::denorm_min();
     const Case cases[] = {
-        {0.0f, 1.0f},    {-0.0f, 1.0f},   {tinySubnormal, 1.0f}, {-tinySubnormal, 1.0f}, {kInf, kInf},
-        {-kInf, 0.0f},   {89.0f, kInf},   {100.0f, kInf},        {1e30f, kInf},          {FLT_MAX, kInf},
-        {-104.0f, 0.0f}, {-200.0f, 0.0f}, {-1e30f, 0.0f},        {-FLT_MAX, 0.0f},
+        {0.0f, 1.0f},      {-0.0f, 1.0f},     {tinySubnormal, 1.0f}, {-tinySubnormal, 1.0f}, {infinity, infinity},
+        {-infinity, 0.0f}, {89.0f, infinity}, {100.0f, infinity},    {1e30f, infinity},      {FLT_MAX, infinity},
+        {-104.0f, 0.0f},   {-200.0f, 0.0f},   {-1e30f, 0.0f},        {-FLT_MAX, 0.0f},
     };
     std::vector<float> v;
     for (const Case& c : cases)
@@ -130,11 +130,11 @@ TEST(KitExp, EdgesOfTheFiniteRange)
     float v[4] = {largestFinite, firstOverflow, deepSubnormal, shallowSubnormal};
     ASSERT_EQ(ippsExp_32f_I(v, 4), ippStsNoErr);
     EXPECT_TRUE(std::isfinite(v[0]));
-    EXPECT_LE(ulpError(largestFinite, v[0]), kMaxUlp);
-    EXPECT_EQ(v[1], kInf);
-    EXPECT_LE(ulpError(deepSubnormal, v[2]), kMaxUlp);
+    EXPECT_LE(ulpError(largestFinite, v[0]), maxUlp);
+    EXPECT_EQ(v[1], infinity);
+    EXPECT_LE(ulpError(deepSubnormal, v[2]), maxUlp);
     EXPECT_GT(v[2], 0.0f);
-    EXPECT_LE(ulpError(shallowSubnormal, v[3]), kMaxUlp);
+    EXPECT_LE(ulpError(shallowSubnormal, v[3]), maxUlp);
     EXPECT_LT(v[3], FLT_MIN);
 }
 } // namespace

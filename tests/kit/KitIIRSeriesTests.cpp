@@ -179,7 +179,7 @@ std::vector<float> signal(int n, unsigned seed)
 
 // Series layouts: the ones with fused loops (cascade of 4; direct 1 + 5; direct 2 + 1; direct 4)
 // and others that run filter by filter, cascades and direct forms mixed.
-const std::vector<std::vector<Shape>> kSeries = {
+const std::vector<std::vector<Shape>> seriesLayouts = {
     {{true, 4}},
     {{false, 1}, {false, 5}},
     {{false, 2}, {false, 1}},
@@ -190,13 +190,13 @@ const std::vector<std::vector<Shape>> kSeries = {
     {{false, 11}, {true, 9}},
 };
 
-const int kLengths[] = {1, 2, 3, 4, 5, 255, 1000};
+const int blockLengths[] = {1, 2, 3, 4, 5, 255, 1000};
 } // namespace
 
 TEST(KitIIRSeries, EqualsTheFiltersRunOneAfterAnother)
 {
-    for (const auto& shapes : kSeries)
-        for (int n : kLengths)
+    for (const auto& shapes : seriesLayouts)
+        for (int n : blockLengths)
         {
             SCOPED_TRACE(describe(shapes) + ", length " + std::to_string(n));
             SeriesPair pair(shapes, 3u * static_cast<unsigned>(n));
@@ -217,7 +217,7 @@ TEST(KitIIRSeries, SignedZerosAtRestKeepTheirSigns)
     std::vector<float> zeros(200);
     for (std::size_t i = 0; i < zeros.size(); ++i)
         zeros[i] = (i * 7 / 3) % 2 == 0 ? -0.0f : 0.0f;
-    for (const auto& shapes : kSeries)
+    for (const auto& shapes : seriesLayouts)
         for (unsigned seed : {2u, 3u})
         {
             SCOPED_TRACE(describe(shapes) + ", seed " + std::to_string(seed));
@@ -236,7 +236,7 @@ TEST(KitIIRSeries, BlockSplitsAndInPlaceGiveTheSameSignal)
     // Consecutive calls carry the history on: any split of the signal, processed in place, gives
     // the output of one call over the whole signal.
     const std::vector<std::vector<int>> splits = {{1}, {2, 3}, {7, 1, 100}, {4000}};
-    for (const auto& shapes : kSeries)
+    for (const auto& shapes : seriesLayouts)
         for (const auto& split : splits)
         {
             SCOPED_TRACE(describe(shapes) + ", first block " + std::to_string(split[0]));

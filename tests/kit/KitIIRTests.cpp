@@ -17,8 +17,8 @@
 
 namespace
 {
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double quietNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
 
 // ---- reference ----------------------------------------------------------------------------------
 
@@ -291,13 +291,13 @@ std::vector<T> referenceFor(const Shape& s, const std::vector<double>& taps, con
 
 // Orders 1..6 for direct form (and one beyond the specialised kernels), cascades of 1..4
 // sections (and longer ones that take the other code paths).
-const Shape kShapes[] = {{false, 1}, {false, 2}, {false, 3}, {false, 4}, {false, 5}, {false, 6}, {false, 11},
-                         {true, 1},  {true, 2},  {true, 3},  {true, 4},  {true, 7},  {true, 9},  {true, 10}};
+const Shape shapes[] = {{false, 1}, {false, 2}, {false, 3}, {false, 4}, {false, 5}, {false, 6}, {false, 11},
+                        {true, 1},  {true, 2},  {true, 3},  {true, 4},  {true, 7},  {true, 9},  {true, 10}};
 
 template <typename T>
 void checkAgainstReference()
 {
-    for (const Shape& shape : kShapes)
+    for (const Shape& shape : shapes)
     {
         SCOPED_TRACE(describe(shape));
         const std::vector<double> taps = tapsFor(shape, 11u * shape.n + shape.biquad);
@@ -408,7 +408,7 @@ template <typename T>
 void checkBlockSplits()
 {
     const std::vector<std::vector<int>> splits = {{1}, {7}, {992}, {1, 2, 3}, {5, 1, 1, 64}};
-    for (const Shape& shape : kShapes)
+    for (const Shape& shape : shapes)
     {
         SCOPED_TRACE(describe(shape));
         const std::vector<double> taps = tapsFor(shape, 21);
@@ -439,7 +439,7 @@ TEST(KitIIR, DoubleOutputIsIndependentOfBlockLengths)
 
 TEST(KitIIR, InPlaceEqualsOutOfPlace)
 {
-    for (const Shape& shape : kShapes)
+    for (const Shape& shape : shapes)
     {
         SCOPED_TRACE(describe(shape));
         const std::vector<double> taps = tapsFor(shape, 2);
@@ -453,7 +453,7 @@ TEST(KitIIR, InPlaceEqualsOutOfPlace)
 
 TEST(KitIIR, DelayLineRoundTripContinuesTheSignal)
 {
-    for (const Shape& shape : kShapes)
+    for (const Shape& shape : shapes)
     {
         SCOPED_TRACE(describe(shape));
         const std::vector<double> taps = tapsFor(shape, 17);
@@ -537,7 +537,7 @@ template <typename T>
 void checkSettledFilters()
 {
     const T v = static_cast<T>(0.3);
-    for (const Shape& shape : kShapes)
+    for (const Shape& shape : shapes)
     {
         SCOPED_TRACE(describe(shape));
         const std::vector<double> taps = tapsFor(shape, 21u * shape.n + shape.biquad);
@@ -583,8 +583,8 @@ TEST(KitIIR, SettleRefusesWhatHasNoSteadyStateAndKeepsTheHistory)
          {0.3, 0.5, 0.3, 1.0, -1.2, 0.5, 1.0, 0.0, 0.0, 1.0, -2.0, 1.0},
          0.5,
          ippStsDivByZeroErr},
-        {"a NaN input", {false, 2}, lowPass, kNaN, ippStsBadArgErr},
-        {"an infinite input", {false, 2}, lowPass, -kInf, ippStsBadArgErr},
+        {"a NaN input", {false, 2}, lowPass, quietNaN, ippStsBadArgErr},
+        {"an infinite input", {false, 2}, lowPass, -infinity, ippStsBadArgErr},
         {"an input whose steady state overflows", {false, 2}, lowPass, 1e308, ippStsDivByZeroErr},
     };
     for (const Case& c : cases)
@@ -700,12 +700,12 @@ TEST(KitIIR, InitRefusesBadTaps)
         {"a0 = 0", {false, 3}, 4, 0.0},
         {"a0 = -0", {false, 1}, 2, -0.0},
         {"a0 = 0 in the second section", {true, 3}, 9, 0.0},
-        {"NaN b0", {false, 2}, 0, kNaN},
-        {"inf bN", {false, 2}, 2, kInf},
-        {"-inf a0", {false, 2}, 3, -kInf},
-        {"NaN aN", {false, 5}, 11, kNaN},
-        {"inf b1 of the last section", {true, 4}, 19, kInf},
-        {"NaN a2 of the first section", {true, 2}, 5, kNaN},
+        {"NaN b0", {false, 2}, 0, quietNaN},
+        {"inf bN", {false, 2}, 2, infinity},
+        {"-inf a0", {false, 2}, 3, -infinity},
+        {"NaN aN", {false, 5}, 11, quietNaN},
+        {"inf b1 of the last section", {true, 4}, 19, infinity},
+        {"NaN a2 of the first section", {true, 2}, 5, quietNaN},
         {"taps overflow when divided", {false, 1}, 2, 1e-300},
     };
     for (const Refusal& c : cases)
@@ -731,7 +731,8 @@ TEST(KitIIR, InitRefusesBadArguments)
     int size = 0;
     ASSERT_EQ(ippsIIRGetStateSize64f_32f(2, &size), ippStsNoErr);
     Ipp8u* buffer = ippsMalloc_8u(size);
-    const double finite[2] = {0.0, 0.0}, nan[2] = {0.0, kNaN}, inf[2] = {0.0, kInf}, minusInf[2] = {0.0, -kInf};
+    const double finite[2] = {0.0, 0.0}, nan[2] = {0.0, quietNaN}, inf[2] = {0.0, infinity},
+                 minusInf[2] = {0.0, -infinity};
 
     struct Case
     {
@@ -773,7 +774,7 @@ TEST(KitIIR, SetDelayLineRefusesNonFiniteValues)
     ASSERT_EQ(f.load(directTaps(2, 1.0, 3)), ippStsNoErr);
     const double good[2] = {0.5, -0.25};
     ASSERT_EQ(Kit<double>::setDelay(f.state(), good), ippStsNoErr);
-    const double bad[2] = {1.0, kNaN};
+    const double bad[2] = {1.0, quietNaN};
     EXPECT_NE(Kit<double>::setDelay(f.state(), bad), ippStsNoErr);
     EXPECT_EQ(f.delay(), std::vector<double>(good, good + 2));
     EXPECT_EQ(Kit<double>::setDelay(f.state(), nullptr), ippStsNullPtrErr);

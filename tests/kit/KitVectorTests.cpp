@@ -15,11 +15,11 @@
 
 namespace
 {
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float infinity = std::numeric_limits<float>::infinity();
+constexpr float quietNaN = std::numeric_limits<float>::quiet_NaN();
 
 // Lengths that leave a scalar tail after any vector width the kit might use.
-constexpr int kOddLength = 37;
+constexpr int oddLength = 37;
 
 std::vector<float> pattern(int n, float scale, float shift)
 {
@@ -131,17 +131,17 @@ std::vector<ElementwiseCase> elementwiseCases()
 
 TEST(KitVector, ElementwiseOperationsFollowTheirDefinitions)
 {
-    const std::vector<float> a = pattern(kOddLength, 3.0f, 0.1f);
-    const std::vector<float> b = pattern(kOddLength, 5.0f, 1.3f);
-    const std::vector<float> prior = pattern(kOddLength, 2.0f, 2.9f);
+    const std::vector<float> a = pattern(oddLength, 3.0f, 0.1f);
+    const std::vector<float> b = pattern(oddLength, 5.0f, 1.3f);
+    const std::vector<float> prior = pattern(oddLength, 2.0f, 2.9f);
     for (const ElementwiseCase& c : elementwiseCases())
     {
         if (!c.expected)
             continue;
         SCOPED_TRACE(c.name);
         std::vector<float> out = prior;
-        ASSERT_EQ(c.run(a.data(), b.data(), out.data(), kOddLength), ippStsNoErr);
-        for (int i = 0; i < kOddLength; ++i)
+        ASSERT_EQ(c.run(a.data(), b.data(), out.data(), oddLength), ippStsNoErr);
+        for (int i = 0; i < oddLength; ++i)
             EXPECT_TRUE(sameBits(out[i], c.expected(a[i], b[i], prior[i]))) << "element " << i;
     }
 }
@@ -180,8 +180,8 @@ TEST(KitVector, DivideTakesTheDivisorFirst)
     {
         float divisor, dividend, quotient;
     };
-    const Case cases[] = {{2.0f, 8.0f, 4.0f}, {8.0f, 2.0f, 0.25f}, {-0.5f, 3.0f, -6.0f},
-                          {4.0f, 0.0f, 0.0f}, {0.0f, 1.0f, kInf},  {0.0f, -1.0f, -kInf}};
+    const Case cases[] = {{2.0f, 8.0f, 4.0f}, {8.0f, 2.0f, 0.25f},    {-0.5f, 3.0f, -6.0f},
+                          {4.0f, 0.0f, 0.0f}, {0.0f, 1.0f, infinity}, {0.0f, -1.0f, -infinity}};
     for (const Case& c : cases)
     {
         float out = 123.0f;
@@ -205,9 +205,9 @@ TEST(KitVector, AddProductRoundsTheProductBeforeAdding)
     // (1 + 2^-12)^2 = 1 + 2^-11 + 2^-24 rounds to 1 + 2^-11 in float (a tie, to even); adding
     // -(1 + 2^-11) then gives exactly 0. A fused multiply-add would keep the 2^-24.
     const float a = 1.0f + std::ldexp(1.0f, -12);
-    std::vector<float> src(kOddLength, a);
-    std::vector<float> acc(kOddLength, -(1.0f + std::ldexp(1.0f, -11)));
-    ASSERT_EQ(ippsAddProduct_32f(src.data(), src.data(), acc.data(), kOddLength), ippStsNoErr);
+    std::vector<float> src(oddLength, a);
+    std::vector<float> acc(oddLength, -(1.0f + std::ldexp(1.0f, -11)));
+    ASSERT_EQ(ippsAddProduct_32f(src.data(), src.data(), acc.data(), oddLength), ippStsNoErr);
     for (float v : acc)
         EXPECT_EQ(v, 0.0f);
 }
@@ -218,13 +218,13 @@ TEST(KitVector, ThresholdLimitsMagnitudeAndKeepsSign)
     {
         float in, out;
     };
-    const Case cases[] = {{5.0f, 5.0f},   {-5.0f, -5.0f},    {70.0f, 70.0f}, {-70.0f, -70.0f},
-                          {70.5f, 70.0f}, {-100.0f, -70.0f}, {1e30f, 70.0f}, {-1e30f, -70.0f},
-                          {kInf, 70.0f},  {-kInf, -70.0f},   {0.0f, 0.0f},   {-0.0f, -0.0f}};
+    const Case cases[] = {{5.0f, 5.0f},      {-5.0f, -5.0f},      {70.0f, 70.0f}, {-70.0f, -70.0f},
+                          {70.5f, 70.0f},    {-100.0f, -70.0f},   {1e30f, 70.0f}, {-1e30f, -70.0f},
+                          {infinity, 70.0f}, {-infinity, -70.0f}, {0.0f, 0.0f},   {-0.0f, -0.0f}};
     std::vector<float> v;
     for (const Case& c : cases)
         v.push_back(c.in);
-    v.push_back(kNaN);
+    v.push_back(quietNaN);
     ASSERT_EQ(ippsThreshold_GTAbs_32f_I(v.data(), static_cast<int>(v.size()), 70.0f), ippStsNoErr);
     for (std::size_t i = 0; i < std::size(cases); ++i)
     {
@@ -236,8 +236,8 @@ TEST(KitVector, ThresholdLimitsMagnitudeAndKeepsSign)
 
 TEST(KitVector, ThresholdLTRaisesWhatLiesBelowTheLevelAndPassesNaN)
 {
-    const float in[] = {-1e30f, -kInf, -16.5f, -16.0f, -15.5f, 0.0f, 3.0f, kInf, kNaN};
-    const float out[] = {-16.0f, -16.0f, -16.0f, -16.0f, -15.5f, 0.0f, 3.0f, kInf, kNaN};
+    const float in[] = {-1e30f, -infinity, -16.5f, -16.0f, -15.5f, 0.0f, 3.0f, infinity, quietNaN};
+    const float out[] = {-16.0f, -16.0f, -16.0f, -16.0f, -15.5f, 0.0f, 3.0f, infinity, quietNaN};
     std::vector<float> v(std::begin(in), std::end(in));
     ASSERT_EQ(ippsThreshold_LT_32f_I(v.data(), static_cast<int>(v.size()), -16.0f), ippStsNoErr);
     for (std::size_t i = 0; i < v.size(); ++i)
@@ -248,7 +248,7 @@ TEST(KitVector, ThresholdRefusesANegativeLevel)
 {
     float v[2] = {3.0f, -4.0f};
     EXPECT_EQ(ippsThreshold_GTAbs_32f_I(v, 2, -1.0f), ippStsBadArgErr);
-    EXPECT_EQ(ippsThreshold_GTAbs_32f_I(v, 2, kNaN), ippStsBadArgErr);
+    EXPECT_EQ(ippsThreshold_GTAbs_32f_I(v, 2, quietNaN), ippStsBadArgErr);
     EXPECT_EQ(v[0], 3.0f);
     EXPECT_EQ(v[1], -4.0f);
 }
@@ -297,8 +297,8 @@ TEST(KitVector, MaxAbsFindsTheLargestMagnitude)
     std::vector<float> longWithPeakAtStart(1001, -0.25f);
     longWithPeakAtStart.front() = 3.0f;
     const Case cases[] = {
-        {{1.0f, -3.0f, 2.0f}, 3.0f}, {{-0.0f}, 0.0f},           {{0.0f, -1e-42f}, 1e-42f}, // subnormal
-        {{1.0f, -kInf, 2.0f}, kInf}, {longWithPeakAtEnd, 2.5f}, {longWithPeakAtStart, 3.0f},
+        {{1.0f, -3.0f, 2.0f}, 3.0f},         {{-0.0f}, 0.0f},           {{0.0f, -1e-42f}, 1e-42f}, // subnormal
+        {{1.0f, -infinity, 2.0f}, infinity}, {longWithPeakAtEnd, 2.5f}, {longWithPeakAtStart, 3.0f},
     };
     for (const Case& c : cases)
     {
@@ -311,9 +311,9 @@ TEST(KitVector, MaxAbsFindsTheLargestMagnitude)
 
 TEST(KitVector, DoubleSetAndMean)
 {
-    std::vector<double> d(kOddLength, -1.0);
-    ASSERT_EQ(ippsSet_64f(0.125, d.data(), kOddLength - 1), ippStsNoErr);
-    for (int i = 0; i < kOddLength - 1; ++i)
+    std::vector<double> d(oddLength, -1.0);
+    ASSERT_EQ(ippsSet_64f(0.125, d.data(), oddLength - 1), ippStsNoErr);
+    for (int i = 0; i < oddLength - 1; ++i)
         EXPECT_EQ(d[i], 0.125);
     EXPECT_EQ(d.back(), -1.0);
 
@@ -342,14 +342,14 @@ TEST(KitVector, DoubleSetAndMean)
 
 TEST(KitVector, OutOfPlaceFormsWorkInPlace)
 {
-    const std::vector<float> a = pattern(kOddLength, 3.0f, 0.1f);
+    const std::vector<float> a = pattern(oddLength, 3.0f, 0.1f);
     std::vector<float> v = a;
-    ASSERT_EQ(ippsMulC_32f(v.data(), -1.5f, v.data(), kOddLength), ippStsNoErr);
-    for (int i = 0; i < kOddLength; ++i)
+    ASSERT_EQ(ippsMulC_32f(v.data(), -1.5f, v.data(), oddLength), ippStsNoErr);
+    for (int i = 0; i < oddLength; ++i)
         EXPECT_EQ(v[i], a[i] * -1.5f);
     v = a;
-    ASSERT_EQ(ippsSubCRev_32f(v.data(), 2.0f, v.data(), kOddLength), ippStsNoErr);
-    for (int i = 0; i < kOddLength; ++i)
+    ASSERT_EQ(ippsSubCRev_32f(v.data(), 2.0f, v.data(), oddLength), ippStsNoErr);
+    for (int i = 0; i < oddLength; ++i)
         EXPECT_EQ(v[i], 2.0f - a[i]);
 }
 } // namespace
