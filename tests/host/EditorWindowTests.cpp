@@ -217,9 +217,9 @@ TEST_P(EditorWindowTest, WindowShowsTheBoardTheInfoOverlayAndATooltip)
     EXPECT_LT(agreement(info, closed, board::infoOverlay), 0.5);
     const auto infoBackground = paintedArt(GetParam(), "infoBackground.png");
     ASSERT_TRUE(infoBackground.isValid());
-    const juce::Rectangle<int> logo{board::infoOverlay.getX(), board::infoOverlay.getY(), 390, 90};
+    const auto logo = board::infoOverlay.withHeight(90); // the top of the overlay art
     EXPECT_GT(agreement(info, infoBackground, logo, -board::infoOverlay.getPosition()), 0.99);
-    const juce::Rectangle<int> aboveOverlay{0, 0, 480, board::infoOverlay.getY()};
+    const juce::Rectangle<int> aboveOverlay{0, 0, board::width, board::infoOverlay.getY()};
     const double dimming = meanBrightness(info, aboveOverlay) / meanBrightness(closed, aboveOverlay);
     EXPECT_NEAR(dimming, 1.0 - 0x50 / 255.0, 0.05);
 

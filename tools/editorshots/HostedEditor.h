@@ -4,6 +4,8 @@
 // the places on the pedal board a user clicks or hovers.
 #pragma once
 
+#include "EditorLayout.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -12,22 +14,26 @@
 
 namespace stompvault::editorhost
 {
-// Where a user finds things on the 480 x 672 board, in editor pixels (centres of the controls).
+// Where a user finds things on the board, in editor pixels: the window's layout (EditorLayout.h)
+// read as places to click and hover. Controls are found at their centres; the overlay's buttons
+// in window coordinates.
 namespace board
 {
-constexpr int width = 480;
-constexpr int height = 672;
-const juce::Point<int> infoButton{240, 132};     // pedal-select strip, lower button
-const juce::Point<int> tooltipsButton{243, 367}; // info overlay, second button
-const juce::Point<int> closeButton{243, 511};    // info overlay, last button
-const juce::Point<int> inputKnob{121, 129};      // input level knob, on every plug-in's board
-const juce::Point<int> pedalBody{20, 400};       // the pedal panel where it has no control
-const juce::Point<int> bypassButton{240, 90};    // pedal-select strip, upper button
-const juce::Point<int> dimmedArea{20, 20};       // outside the info overlay, dimmed while it is open
-const juce::Rectangle<int> inputKnobArea{88, 96, 66, 66};
-const juce::Rectangle<int> infoOverlay{45, 36, 390, 600};
-const juce::Rectangle<int> inputMeters{60, 54, 126, 19};   // both strips of the input panel
-const juce::Rectangle<int> outputMeters{294, 54, 126, 19}; // both strips of the output panel
+inline constexpr int width = layout::windowWidth;
+inline constexpr int height = layout::windowHeight;
+inline const juce::Point<int> infoButton = layout::infoButton.getCentre();     // pedal-select strip, lower button
+inline const juce::Point<int> bypassButton = layout::bypassButton.getCentre(); // pedal-select strip, upper button
+inline const juce::Point<int> inputKnob = layout::inputKnob.getCentre();       // on every plug-in's board
+inline const juce::Rectangle<int> inputKnobArea = layout::inputKnob;
+inline const juce::Rectangle<int> infoOverlay = layout::infoPanel;
+inline const juce::Point<int> tooltipsButton = layout::infoTooltips.getCentre() + infoOverlay.getPosition();
+inline const juce::Point<int> closeButton = layout::infoClose.getCentre() + infoOverlay.getPosition();
+inline const juce::Rectangle<int> inputMeters = layout::meterInL.getUnion(layout::meterInR);    // both strips
+inline const juce::Rectangle<int> outputMeters = layout::meterOutL.getUnion(layout::meterOutR); // both strips
+// Places without a control: the pedal panel where it has none, and a corner outside the info
+// overlay, dimmed while the overlay is open.
+inline const juce::Point<int> pedalBody{20, 400};
+inline const juce::Point<int> dimmedArea{20, 20};
 } // namespace board
 
 // The sample rate and block size the tools and tests play plug-ins at.
