@@ -14,22 +14,23 @@ struct EmbeddedImage
 };
 
 // The images of the panels every plug-in shares: board, level panels, pedal-select panel and
-// info overlay. Frame layouts are those the panels assume (see each panel's header).
+// info overlay. Each is a filmstrip of frames the size of its control, with the frame count the
+// window's layout gives (EditorLayout.h); the board and the overlay's background are one frame.
 struct EditorArtwork
 {
-    EmbeddedImage background; // 480 x 672, one frame
-    EmbeddedImage inputKnob;  // 66 x 4026, 61 frames of 66 x 66
-    EmbeddedImage outputKnob; // 66 x 4026, 61 frames of 66 x 66
-    EmbeddedImage meterInL;   // 126 x 250, 25 frames of 126 x 10
+    EmbeddedImage background;
+    EmbeddedImage inputKnob;
+    EmbeddedImage outputKnob;
+    EmbeddedImage meterInL;
     EmbeddedImage meterInR;
     EmbeddedImage meterOutL;
     EmbeddedImage meterOutR;
-    EmbeddedImage bypassButton;   // 72 x 92, 2 frames of 72 x 46
-    EmbeddedImage infoButton;     // 72 x 72, 2 frames of 72 x 36
-    EmbeddedImage infoBackground; // 390 x 600, one frame
-    EmbeddedImage websiteButton;  // 192 x 160, 2 frames of 192 x 80
-    EmbeddedImage tooltipsButton; // 192 x 144, 2 frames of 192 x 72
-    EmbeddedImage supportButton;  // 192 x 144, 2 frames of 192 x 72
-    EmbeddedImage closeButton;    // 192 x 144, 2 frames of 192 x 72
+    EmbeddedImage bypassButton;
+    EmbeddedImage infoButton;
+    EmbeddedImage infoBackground;
+    EmbeddedImage websiteButton;
+    EmbeddedImage tooltipsButton;
+    EmbeddedImage supportButton;
+    EmbeddedImage closeButton;
 };
 } // namespace stompvault

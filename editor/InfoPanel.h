@@ -1,7 +1,7 @@
-// The 390 x 600 info overlay: product title and version, platform, plug-in format and sample
-// rate, the copyright notice, and four buttons (maker's web site, tooltips on/off, support page,
-// close). Shown above the dimming fade panel; the close button or Escape (without shift, ctrl or
-// alt) hides it. Message thread only.
+// The info overlay (size and places in EditorLayout.h): product title and version, platform,
+// plug-in format and sample rate, the copyright notice, and four buttons (maker's web site,
+// tooltips on/off, support page, close). Shown above the dimming fade panel; the close button or
+// Escape (without shift, ctrl or alt) hides it. Message thread only.
 #pragma once
 
 #include "EditorArtwork.h"

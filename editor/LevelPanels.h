@@ -41,7 +41,7 @@ public:
     std::unique_ptr<ZSlider> levelKnob;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> levelAttachment;
     juce::ToggleButton meterButton;
-    // Lit-segment counts of the channel 0 and 1 strips, 0..layout::meterSegments (24); written by
+    // Lit-segment counts of the channel 0 and 1 strips, 0..layout::meterSegments; written by
     // the editor timer.
     int meterSegments[2] = {0, 0};
     LookAndFeel_RotaryKnob knobLook;

@@ -1,6 +1,6 @@
 // The base of every pedal's editor panel and the hook through which a plug-in supplies its own.
-// The main panel places the pedal panel at (0, 174) of the 480 x 672 window, as tall as the whole
-// window (only its top 498 rows are inside); a pedal panel places its content relative to its own
+// The main panel places the pedal panel at layout::pedalPanel (EditorLayout.h), as tall as the
+// whole window (only its top part is inside); a pedal panel places its content relative to its own
 // top edge and lets the board behind it show through.
 #pragma once
 

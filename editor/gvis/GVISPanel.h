@@ -14,13 +14,14 @@
 
 namespace stompvault
 {
-// The distortion panels' own images; each plug-in supplies its set.
+// The distortion panels' own images; each plug-in supplies its set. Sizes and frame counts are
+// the layout's (EditorLayout.h).
 struct GVISArtwork
 {
-    EmbeddedImage knobs[GVISPedal::numKnobs]; // 72 x 4392, 61 frames of 72 x 72: Gain, Bass, Middle, Treble, Level
-    EmbeddedImage cabSimSwitch;               // 50 x 100, 2 frames: off, on
-    EmbeddedImage footswitch;                 // 75 x 150, 2 frames: released, held
-    EmbeddedImage statusLed;                  // 15 x 30, 2 frames: dark, lit
+    EmbeddedImage knobs[GVISPedal::numKnobs]; // Gain, Bass, Middle, Treble, Level
+    EmbeddedImage cabSimSwitch;
+    EmbeddedImage footswitch;
+    EmbeddedImage statusLed; // frames dark, lit
 };
 } // namespace stompvault
 

@@ -17,15 +17,15 @@
 
 namespace stompvault
 {
-// The phaser panel's own images; the plug-in supplies its set.
+// The phaser panel's own images; the plug-in supplies its set. Sizes and frame counts are the
+// layout's (EditorLayout.h).
 struct LyrastelArtwork
 {
-    // Speed: 346 x 2871, 87 frames of 346 x 33; Bias, Depth, Ramp: 114 x 1617, 49 frames of 114 x 33.
     // Frame 0 shows the thumb at the left end of the track, the last frame at the right end.
     EmbeddedImage sliders[lyrastel::numKnobs];
-    EmbeddedImage presetSwitches[lyrastel::numPresets]; // SLOW, MEDIUM, FAST: 48 x 96, 2 frames: up, held
-    EmbeddedImage speedLamp;       // 346 x 1056, 88 frames of 346 x 12: dark, then the dot left to right
-    EmbeddedImage presetIndicator; // 344 x 378, 7 frames of 344 x 54: dark; SLOW/MEDIUM/FAST lit; the same dim
+    EmbeddedImage presetSwitches[lyrastel::numPresets]; // SLOW, MEDIUM, FAST
+    EmbeddedImage speedLamp;                            // dark, then the dot left to right
+    EmbeddedImage presetIndicator;                      // dark; SLOW/MEDIUM/FAST lit; the same dim
 };
 
 // Which preset the panel shows and what a footswitch does, from the Speed value and the bypass
