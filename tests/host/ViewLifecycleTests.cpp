@@ -22,7 +22,6 @@ namespace
 {
 using namespace Steinberg;
 using rawhost::AudioBlock;
-using rawhost::Bytes;
 using rawhost::Plugin;
 
 constexpr double sampleRate = 48000.0;
