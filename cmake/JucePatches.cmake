@@ -16,7 +16,8 @@ set(STOMPVAULT_JUCE_CLIENT_PATCHES
     ${CMAKE_CURRENT_LIST_DIR}/patches/vst3-client-audio-setup.patch
     ${CMAKE_CURRENT_LIST_DIR}/patches/vst3-client-parameter-text.patch
     ${CMAKE_CURRENT_LIST_DIR}/patches/vst3-client-host-boundary.patch
-    ${CMAKE_CURRENT_LIST_DIR}/patches/vst3-client-shared-run-loop.patch)
+    ${CMAKE_CURRENT_LIST_DIR}/patches/vst3-client-shared-run-loop.patch
+    ${CMAKE_CURRENT_LIST_DIR}/patches/vst3-client-deferred-values-changed.patch)
 
 # The client files that are copied, relative to the client module's folder: the file that
 # compiles the VST3 client and the files the patches change. The copies keep the module's layout,

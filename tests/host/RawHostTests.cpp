@@ -41,6 +41,22 @@ bool serveUntil(Plugin& plugin, Condition done)
     return true;
 }
 
+bool toldValuesChanged(const rawhost::ComponentHandler& handler)
+{
+    for (const auto& restart : handler.restarts())
+        if ((restart.flags & Vst::kParamValuesChanged) != 0)
+            return true;
+    return false;
+}
+
+bool restartedDuringStateCall(const rawhost::ComponentHandler& handler)
+{
+    for (const auto& restart : handler.restarts())
+        if (restart.insideStateCall)
+            return true;
+    return false;
+}
+
 std::size_t distinctColours(const std::vector<std::uint32_t>& pixels)
 {
     return std::set<std::uint32_t>(pixels.begin(), pixels.end()).size();
@@ -148,11 +164,13 @@ TEST_P(RawHostTest, ValuesSetEveryWayAreSavedAndLoadIntoASecondInstance)
     // The framework's controller answers kNotImplemented here, though it takes the values: as hosts
     // do, the answer is not checked.
     second->handler().clearRecords();
-    second->controller()->setComponentState(rawhost::make<rawhost::MemoryStream>(state));
-    const auto restarts = second->handler().restarts();
-    ASSERT_FALSE(restarts.empty());
-    EXPECT_NE(restarts.back().flags & Vst::kParamValuesChanged, 0);
-    EXPECT_EQ(restarts.back().thread, std::this_thread::get_id());
+    {
+        const rawhost::ComponentHandler::StateCall hostLock(second->handler());
+        second->controller()->setComponentState(rawhost::make<rawhost::MemoryStream>(state));
+    }
+    // The host is told to read the values again, after its call.
+    EXPECT_TRUE(serveUntil(*second, [&] { return toldValuesChanged(second->handler()); }));
+    EXPECT_FALSE(restartedDuringStateCall(second->handler()));
     for (const auto& entry : valueCases)
         EXPECT_NEAR(second->controller()->getParamNormalized(second->parameterId(entry.title)), entry.value, 1e-6)
             << entry.title;
@@ -253,6 +271,47 @@ TEST_P(RawHostTest, AttachedViewLivesInTheWindowAndTheHostServesItsRunLoop)
         // Every reference the plug-in took to the frame (its run loop) is given back: the host's is
         // the only one left.
         EXPECT_EQ(plugin->frame().referenceCount(), 1u) << "round " << round;
+    }
+}
+
+// A preset loaded as a DAW loads one: the component's state, then the controller's, each call under
+// a lock of the host's own that its restartComponent takes too, with the plug-in's window closed
+// and open (then the host's thread is the plug-in's message thread). A restart from inside either
+// call would hang that host for good; the host must still be told, afterwards.
+TEST_P(RawHostTest, PresetLoadTellsTheHostOnlyAfterItsCalls)
+{
+    auto source = load();
+    for (const auto& entry : valueCases)
+        ASSERT_EQ(source->controller()->setParamNormalized(source->parameterId(entry.title), entry.value), kResultOk);
+    const auto preset = source->componentState();
+
+    for (const bool windowOpen : {false, true})
+    {
+        if (windowOpen && !rawhost::displayAvailable())
+            GTEST_SKIP() << "no X display";
+        SCOPED_TRACE(windowOpen ? "window open" : "window closed");
+        auto plugin = load();
+        std::unique_ptr<rawhost::EditorWindow> window;
+        if (windowOpen)
+        {
+            window = std::make_unique<rawhost::EditorWindow>(*plugin, plugin->createView());
+            plugin->serveRunLoop(std::chrono::milliseconds(100));
+        }
+        plugin->handler().clearRecords();
+        {
+            const rawhost::ComponentHandler::StateCall hostLock(plugin->handler());
+            ASSERT_EQ(plugin->component()->setState(rawhost::make<rawhost::MemoryStream>(preset)), kResultOk);
+        }
+        {
+            const rawhost::ComponentHandler::StateCall hostLock(plugin->handler());
+            plugin->controller()->setComponentState(rawhost::make<rawhost::MemoryStream>(preset));
+        }
+        for (const auto& entry : valueCases)
+            EXPECT_NEAR(plugin->controller()->getParamNormalized(plugin->parameterId(entry.title)), entry.value, 1e-6)
+                << entry.title;
+        EXPECT_FALSE(restartedDuringStateCall(plugin->handler()));
+        EXPECT_TRUE(serveUntil(*plugin, [&] { return toldValuesChanged(plugin->handler()); }));
+        EXPECT_TRUE(plugin->handler().edits().empty());
     }
 }
 

@@ -257,8 +257,22 @@ tresult PLUGIN_API ComponentHandler::endEdit(Vst::ParamID id)
 tresult PLUGIN_API ComponentHandler::restartComponent(int32 flags)
 {
     std::lock_guard<std::mutex> guard(lock);
-    restartRecords.push_back({flags, std::this_thread::get_id()});
+    const auto thread = std::this_thread::get_id();
+    restartRecords.push_back({flags, thread, inStateCall && thread == stateCallThread});
     return kResultOk;
+}
+
+ComponentHandler::StateCall::StateCall(ComponentHandler& owner) : handler(owner)
+{
+    std::lock_guard<std::mutex> guard(handler.lock);
+    handler.inStateCall = true;
+    handler.stateCallThread = std::this_thread::get_id();
+}
+
+ComponentHandler::StateCall::~StateCall()
+{
+    std::lock_guard<std::mutex> guard(handler.lock);
+    handler.inStateCall = false;
 }
 
 //==================================================================================================

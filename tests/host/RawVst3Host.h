@@ -257,6 +257,25 @@ public:
     {
         Steinberg::int32 flags;
         std::thread::id thread;
+        // It came from inside a state call marked with StateCall, on the thread making that call:
+        // a host that holds a lock of its own there, which its restartComponent takes too, would
+        // have waited for itself for ever. (A restart from another thread meanwhile only waits.)
+        bool insideStateCall;
+    };
+
+    // Marks, while it lives, that the host is inside a call that restores a state (setState,
+    // setComponentState), as a host does that holds its own lock around such calls (one DAW does
+    // when it loads a preset). One at a time.
+    class StateCall
+    {
+    public:
+        explicit StateCall(ComponentHandler& handler);
+        ~StateCall();
+        StateCall(const StateCall&) = delete;
+        StateCall& operator=(const StateCall&) = delete;
+
+    private:
+        ComponentHandler& handler;
     };
 
     // Copies of what was recorded so far.
@@ -284,6 +303,8 @@ private:
     std::vector<Restart> restartRecords;
     std::vector<ParameterValue> forwarded;
     bool forwarding = false;
+    bool inStateCall = false;
+    std::thread::id stateCallThread;
 };
 
 // One parameter's points within a block, in the order added (the host's job is to add them in

@@ -171,22 +171,24 @@ TEST_P(ReloadTest, RestoredValuesHoldWhileAudioRuns)
         ASSERT_EQ(plugin.startProcessing(sampleRate, blockSize), kResultOk);
         plugin.handler().setForwarding(true);
         plugin.handler().clearRecords();
-        const auto hostThread = std::this_thread::get_id();
         std::set<std::string> wrong;
         {
             AudioThread audio(plugin, automated);
             plugin.serveRunLoop(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 8)(random)));
 
             auto stream = rawhost::make<rawhost::MemoryStream>(saved);
-            if (plugin.component()->setState(stream) != kResultOk)
-                wrong.insert("component refused the state");
-            switch (reload.habit)
             {
-                case ControllerHabit::exhaustedStream: plugin.controller()->setState(stream); break;
-                case ControllerHabit::nothing: break;
-                case ControllerHabit::emptyComponentState:
-                    plugin.controller()->setComponentState(rawhost::make<rawhost::MemoryStream>());
-                    break;
+                const rawhost::ComponentHandler::StateCall hostLock(plugin.handler());
+                if (plugin.component()->setState(stream) != kResultOk)
+                    wrong.insert("component refused the state");
+                switch (reload.habit)
+                {
+                    case ControllerHabit::exhaustedStream: plugin.controller()->setState(stream); break;
+                    case ControllerHabit::nothing: break;
+                    case ControllerHabit::emptyComponentState:
+                        plugin.controller()->setComponentState(rawhost::make<rawhost::MemoryStream>());
+                        break;
+                }
             }
             for (const auto& [id, value] : values)
                 if (!isAutomated(id) && plugin.controller()->getParamNormalized(id) != value)
@@ -209,11 +211,23 @@ TEST_P(ReloadTest, RestoredValuesHoldWhileAudioRuns)
 
         if (!plugin.handler().edits().empty())
             wrong.insert("the plug-in sent an edit or a gesture");
-        bool told = false;
-        for (const auto& restart : plugin.handler().restarts())
-            told |= (restart.flags & Vst::kParamValuesChanged) != 0 && restart.thread == hostThread;
-        if (!told)
+        // Told after the host's state calls, never from inside one (a host that holds a lock there
+        // would hang); the plug-in tells it from its message thread, which may still be on its way.
+        const auto toldBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        auto told = [&]
+        {
+            for (const auto& restart : plugin.handler().restarts())
+                if ((restart.flags & Vst::kParamValuesChanged) != 0)
+                    return true;
+            return false;
+        };
+        while (!told() && std::chrono::steady_clock::now() < toldBy)
+            plugin.serveRunLoop(std::chrono::milliseconds(5));
+        if (!told())
             wrong.insert("the host was not told to read the values again");
+        for (const auto& restart : plugin.handler().restarts())
+            if (restart.insideStateCall)
+                wrong.insert("the host was told from inside its own state call");
 
         if (!wrong.empty())
         {
