@@ -30,9 +30,6 @@ using rawhost::AudioBlock;
 using rawhost::Bytes;
 using rawhost::Plugin;
 
-constexpr double sampleRate = 48000.0;
-constexpr int32 blockSize = 256;
-
 // A parameter ID no plug-in of the family has.
 constexpr Vst::ParamID unknownParameter = 0x7a7a7a7a;
 
@@ -41,7 +38,8 @@ void fillSine(AudioBlock& block)
 {
     for (int channel = 0; channel < rawhost::stereoChannels; ++channel)
         for (int32 i = 0; i < block.numSamples(); ++i)
-            block.input(channel)[i] = 0.4f * std::sin(2.0f * 3.14159265f * 440.0f * (float) i / (float) sampleRate);
+            block.input(channel)[i] =
+                0.4f * std::sin(2.0f * 3.14159265f * 440.0f * (float) i / (float) rawhost::usualSampleRate);
 }
 
 bool sameOutput(AudioBlock& a, AudioBlock& b)
@@ -155,8 +153,8 @@ protected:
         auto plugin = load();
         const auto id = plugin->parameterId("Input Level");
         EXPECT_EQ(plugin->controller()->setParamNormalized(id, 0.2), kResultOk);
-        AudioBlock block(blockSize);
-        EXPECT_EQ(plugin->startProcessing(sampleRate, blockSize), kResultOk);
+        AudioBlock block(rawhost::usualBlockSize);
+        EXPECT_EQ(plugin->startProcessing(rawhost::usualSampleRate, rawhost::usualBlockSize), kResultOk);
         block.inputChanges().add(id, 0, 0.2);
         EXPECT_EQ(plugin->process(block), kResultOk);
         plugin->stopProcessing();
@@ -313,19 +311,19 @@ TEST_P(HostBoundaryTest, AbsurdBlockSizesAreRefusedAndThePreviousSetupStays)
 {
     auto plugin = load();
     auto reference = load();
-    ASSERT_EQ(plugin->startProcessing(sampleRate, blockSize), kResultOk);
-    ASSERT_EQ(reference->startProcessing(sampleRate, blockSize), kResultOk);
+    ASSERT_EQ(plugin->startProcessing(rawhost::usualSampleRate, rawhost::usualBlockSize), kResultOk);
+    ASSERT_EQ(reference->startProcessing(rawhost::usualSampleRate, rawhost::usualBlockSize), kResultOk);
     plugin->stopProcessing();
 
     for (const int32 absurd : {INT_MAX, INT_MAX / 2, (1 << 18) + 1})
     {
-        Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, absurd, sampleRate};
+        Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, absurd, rawhost::usualSampleRate};
         EXPECT_EQ(plugin->processor()->setupProcessing(setup), kResultFalse) << absurd;
     }
     ASSERT_EQ(plugin->component()->setActive(true), kResultOk);
     ASSERT_EQ(plugin->processor()->setProcessing(true), kResultOk);
 
-    AudioBlock block(blockSize), referenceBlock(blockSize);
+    AudioBlock block(rawhost::usualBlockSize), referenceBlock(rawhost::usualBlockSize);
     fillSine(block);
     fillSine(referenceBlock);
     for (int i = 0; i < 8; ++i)
@@ -372,14 +370,14 @@ TEST_P(HostBoundaryTest, MissingBuffersAreSilenceInAndNothingIsWrittenWhereNoOut
     {
         auto plugin = load();
         auto reference = load();
-        ASSERT_EQ(plugin->startProcessing(sampleRate, blockSize), kResultOk);
-        ASSERT_EQ(reference->startProcessing(sampleRate, blockSize), kResultOk);
-        AudioBlock block(blockSize), silent(blockSize);
+        ASSERT_EQ(plugin->startProcessing(rawhost::usualSampleRate, rawhost::usualBlockSize), kResultOk);
+        ASSERT_EQ(reference->startProcessing(rawhost::usualSampleRate, rawhost::usualBlockSize), kResultOk);
+        AudioBlock block(rawhost::usualBlockSize), silent(rawhost::usualBlockSize);
         for (int i = 0; i < 4; ++i)
         {
             fillSine(block);
             for (int channel = 0; channel < rawhost::stereoChannels; ++channel)
-                std::fill_n(block.output(channel), blockSize, 7.0f);
+                std::fill_n(block.output(channel), rawhost::usualBlockSize, 7.0f);
             c.damage(block.data());
             plugin->process(block);
             reference->process(silent);
@@ -392,7 +390,7 @@ TEST_P(HostBoundaryTest, MissingBuffersAreSilenceInAndNothingIsWrittenWhereNoOut
             else
             {
                 for (int channel = 0; channel < rawhost::stereoChannels; ++channel)
-                    for (int32 k = 0; k < blockSize; ++k)
+                    for (int32 k = 0; k < rawhost::usualBlockSize; ++k)
                         ASSERT_TRUE(std::isfinite(block.output(channel)[k])) << c.wiring << ", block " << i;
             }
         }
@@ -435,8 +433,8 @@ TEST_P(HostBoundaryTest, RefusedBusLayoutsAreRefusedAndTheStereoLayoutStays)
         }
     }
 
-    ASSERT_EQ(plugin->startProcessing(sampleRate, blockSize), kResultOk);
-    AudioBlock block(blockSize);
+    ASSERT_EQ(plugin->startProcessing(rawhost::usualSampleRate, rawhost::usualBlockSize), kResultOk);
+    AudioBlock block(rawhost::usualBlockSize);
     for (int i = 0; i < 4; ++i)
     {
         fillSine(block);
@@ -500,27 +498,27 @@ TEST_P(HostBoundaryTest, SixtyFourBitBlocksAfterTheHostWasRefusedGetSilence)
 {
     auto plugin = load();
     EXPECT_EQ(plugin->processor()->canProcessSampleSize(Vst::kSample64), kResultFalse);
-    Vst::ProcessSetup doubleSetup{Vst::kRealtime, Vst::kSample64, blockSize, sampleRate};
+    Vst::ProcessSetup doubleSetup{Vst::kRealtime, Vst::kSample64, rawhost::usualBlockSize, rawhost::usualSampleRate};
     EXPECT_EQ(plugin->processor()->setupProcessing(doubleSetup), kResultFalse);
-    ASSERT_EQ(plugin->startProcessing(sampleRate, blockSize), kResultOk);
+    ASSERT_EQ(plugin->startProcessing(rawhost::usualSampleRate, rawhost::usualBlockSize), kResultOk);
 
     std::vector<double> inputs[rawhost::stereoChannels], outputs[rawhost::stereoChannels];
     double* inputPointers[rawhost::stereoChannels];
     double* outputPointers[rawhost::stereoChannels];
     for (int channel = 0; channel < rawhost::stereoChannels; ++channel)
     {
-        inputs[channel].resize(blockSize);
-        for (int32 i = 0; i < blockSize; ++i)
+        inputs[channel].resize(rawhost::usualBlockSize);
+        for (int32 i = 0; i < rawhost::usualBlockSize; ++i)
             inputs[channel][(size_t) i] = 0.5 * std::sin(0.05 * i);
         inputPointers[channel] = inputs[channel].data();
     }
 
-    AudioBlock block(blockSize);
+    AudioBlock block(rawhost::usualBlockSize);
     for (int i = 0; i < 4; ++i)
     {
         for (int channel = 0; channel < rawhost::stereoChannels; ++channel)
         {
-            outputs[channel].assign(blockSize, 123.0);
+            outputs[channel].assign(rawhost::usualBlockSize, 123.0);
             outputPointers[channel] = outputs[channel].data();
         }
         auto& data = block.data();
@@ -530,7 +528,7 @@ TEST_P(HostBoundaryTest, SixtyFourBitBlocksAfterTheHostWasRefusedGetSilence)
         EXPECT_EQ(plugin->process(block), kResultFalse) << "block " << i;
         EXPECT_EQ(data.outputs[0].silenceFlags, 3u) << "block " << i;
         for (int channel = 0; channel < rawhost::stereoChannels; ++channel)
-            EXPECT_EQ(std::count(outputs[channel].begin(), outputs[channel].end(), 0.0), blockSize)
+            EXPECT_EQ(std::count(outputs[channel].begin(), outputs[channel].end(), 0.0), rawhost::usualBlockSize)
                 << "block " << i << ", channel " << channel;
         block.rewire();
     }

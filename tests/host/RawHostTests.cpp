@@ -22,8 +22,6 @@ using rawhost::AudioBlock;
 using rawhost::Bytes;
 using rawhost::Plugin;
 
-constexpr double sampleRate = 48000.0;
-constexpr int32 blockSize = 256;
 // Generous: the plug-in's own threads may be slow under the sanitizers on a busy machine.
 constexpr auto patience = std::chrono::seconds(20);
 
@@ -139,8 +137,8 @@ TEST_P(RawHostTest, LoadsAsTwoObjectsWithUniqueParametersAtTheirDefaults)
 TEST_P(RawHostTest, ValuesSetEveryWayAreSavedAndLoadIntoASecondInstance)
 {
     auto first = load();
-    ASSERT_EQ(first->startProcessing(sampleRate, blockSize), kResultOk);
-    AudioBlock block(blockSize);
+    ASSERT_EQ(first->startProcessing(rawhost::usualSampleRate, rawhost::usualBlockSize), kResultOk);
+    AudioBlock block(rawhost::usualBlockSize);
     first->handler().setForwarding(true);
     for (const auto& entry : valueCases)
     {
@@ -193,19 +191,19 @@ TEST_P(RawHostTest, StateStreamThatRefusesEveryReadChangesNothing)
 TEST_P(RawHostTest, PluckedStringGivesFiniteAudibleStereoOutput)
 {
     auto plugin = load();
-    ASSERT_EQ(plugin->startProcessing(sampleRate, blockSize), kResultOk);
+    ASSERT_EQ(plugin->startProcessing(rawhost::usualSampleRate, rawhost::usualBlockSize), kResultOk);
     const int blocks = 40;
-    const auto input = pluckedString(sampleRate, blocks * blockSize, 0.5f);
-    AudioBlock block(blockSize);
+    const auto input = pluckedString(rawhost::usualSampleRate, blocks * rawhost::usualBlockSize, 0.5f);
+    AudioBlock block(rawhost::usualBlockSize);
     float peak[rawhost::stereoChannels] = {};
     int bad = 0;
     for (int b = 0; b < blocks; ++b)
     {
         for (int channel = 0; channel < rawhost::stereoChannels; ++channel)
-            std::copy_n(input.begin() + b * blockSize, blockSize, block.input(channel));
+            std::copy_n(input.begin() + b * rawhost::usualBlockSize, rawhost::usualBlockSize, block.input(channel));
         ASSERT_EQ(plugin->process(block), kResultOk);
         for (int channel = 0; channel < rawhost::stereoChannels; ++channel)
-            for (int i = 0; i < blockSize; ++i)
+            for (int i = 0; i < rawhost::usualBlockSize; ++i)
             {
                 const float x = block.output(channel)[i];
                 bad += !std::isfinite(x);

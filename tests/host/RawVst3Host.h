@@ -100,6 +100,11 @@ STOMPVAULT_RAWHOST_IID(Steinberg::Vst, IParamValueQueue)
 
 namespace stompvault::rawhost
 {
+// The audio set-up the tests run a plug-in at wherever the set-up is not what they test: a DAW's
+// usual rate and block size.
+inline constexpr double usualSampleRate = 48000.0;
+inline constexpr Steinberg::int32 usualBlockSize = 256;
+
 // `object` asked for interface I: a counted reference, or empty when it has none (or is null).
 template <class Interface>
 Steinberg::IPtr<Interface> queryInterface(Steinberg::FUnknown* object)

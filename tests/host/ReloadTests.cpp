@@ -32,8 +32,6 @@ using rawhost::AudioBlock;
 using rawhost::Bytes;
 using rawhost::Plugin;
 
-constexpr double sampleRate = 48000.0;
-constexpr int32 blockSize = 256;
 constexpr int defaultRounds = 60;
 
 int roundsPerCase()
@@ -96,7 +94,7 @@ public:
 private:
     void run(Plugin& plugin, const std::vector<Vst::ParamID>& automated)
     {
-        AudioBlock block(blockSize);
+        AudioBlock block(rawhost::usualBlockSize);
         for (int count = 0; running; ++count)
         {
             for (std::size_t i = 0; i < automated.size(); ++i)
@@ -168,7 +166,7 @@ TEST_P(ReloadTest, RestoredValuesHoldWhileAudioRuns)
 
         // The project reopened: a new instance, processing, its edits forwarded to the processor.
         Plugin plugin(bundle);
-        ASSERT_EQ(plugin.startProcessing(sampleRate, blockSize), kResultOk);
+        ASSERT_EQ(plugin.startProcessing(rawhost::usualSampleRate, rawhost::usualBlockSize), kResultOk);
         plugin.handler().setForwarding(true);
         plugin.handler().clearRecords();
         std::set<std::string> wrong;
@@ -202,7 +200,7 @@ TEST_P(ReloadTest, RestoredValuesHoldWhileAudioRuns)
 
         // The automated levels back where the session had them, so that the whole state must be
         // the one loaded, byte for byte.
-        AudioBlock block(blockSize);
+        AudioBlock block(rawhost::usualBlockSize);
         for (const auto id : automated)
             block.inputChanges().add(id, 0, values.at(id));
         ASSERT_EQ(plugin.process(block), kResultOk);

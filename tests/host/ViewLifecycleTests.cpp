@@ -24,9 +24,6 @@ using namespace Steinberg;
 using rawhost::AudioBlock;
 using rawhost::Plugin;
 
-constexpr double sampleRate = 48000.0;
-constexpr int32 blockSize = 256;
-
 // How the parameters got their values before the view is built.
 enum class Values
 {
@@ -90,7 +87,7 @@ std::vector<rawhost::ParameterValue> valuesAwayFromDefault(const Plugin& plugin)
 // host that shows and automates them does.
 void setThroughHost(Plugin& plugin, const std::vector<rawhost::ParameterValue>& values)
 {
-    AudioBlock block(blockSize);
+    AudioBlock block(rawhost::usualBlockSize);
     for (const auto& entry : values)
     {
         ASSERT_EQ(plugin.controller()->setParamNormalized(entry.id, entry.value), kResultOk);
@@ -125,7 +122,7 @@ protected:
     // on any edit the plug-in sent.
     static void runBlocks(Plugin& plugin)
     {
-        AudioBlock block(blockSize);
+        AudioBlock block(rawhost::usualBlockSize);
         for (int i = 0; i < 4; ++i)
             ASSERT_EQ(plugin.process(block), kResultOk);
     }
@@ -149,7 +146,7 @@ TEST_P(ViewLifecycle, ChangesNoParameterAndSendsNoEdit)
         GTEST_SKIP() << "no X display";
 
     auto plugin = load();
-    ASSERT_EQ(plugin->startProcessing(sampleRate, blockSize), kResultOk);
+    ASSERT_EQ(plugin->startProcessing(rawhost::usualSampleRate, rawhost::usualBlockSize), kResultOk);
     const auto values = valuesAwayFromDefault(*plugin);
     if (scenario.values == Values::setByHost)
     {
@@ -158,7 +155,7 @@ TEST_P(ViewLifecycle, ChangesNoParameterAndSendsNoEdit)
     else
     {
         auto source = load();
-        ASSERT_EQ(source->startProcessing(sampleRate, blockSize), kResultOk);
+        ASSERT_EQ(source->startProcessing(rawhost::usualSampleRate, rawhost::usualBlockSize), kResultOk);
         setThroughHost(*source, values);
         const auto saved = source->componentState();
         ASSERT_EQ(plugin->component()->setState(rawhost::make<rawhost::MemoryStream>(saved)), kResultOk);
@@ -211,10 +208,10 @@ TEST_P(ViewLifecycle, ChangesNoParameterAndSendsNoEdit)
             std::thread host(
                 [&]
                 {
-                    for (const double rate : {44100.0, 96000.0, sampleRate})
+                    for (const double rate : {44100.0, 96000.0, rawhost::usualSampleRate})
                     {
                         plugin->stopProcessing();
-                        EXPECT_EQ(plugin->startProcessing(rate, blockSize), kResultOk);
+                        EXPECT_EQ(plugin->startProcessing(rate, rawhost::usualBlockSize), kResultOk);
                         std::this_thread::sleep_for(std::chrono::milliseconds(250));
                     }
                     done = true;

@@ -11,13 +11,6 @@
 
 namespace stompvault::artwork::kit
 {
-using juce::Colour;
-using juce::Graphics;
-using juce::Image;
-using juce::Path;
-using juce::Point;
-using juce::Rectangle;
-
 //==============================================================================
 // Noise
 

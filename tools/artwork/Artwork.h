@@ -6,6 +6,15 @@
 
 namespace stompvault::artwork
 {
+// The drawing vocabulary every painter speaks.
+namespace Colours = juce::Colours;
+using juce::Colour;
+using juce::Graphics;
+using juce::Image;
+using juce::Path;
+using juce::Point;
+using juce::Rectangle;
+
 enum class Plugin
 {
     grindvale,

@@ -11,11 +11,6 @@ namespace stompvault::artwork
 {
 namespace
 {
-namespace Colours = juce::Colours;
-using juce::Path;
-using juce::Point;
-using juce::Rectangle;
-
 const Rectangle<float> enclosure{80.0f, 182.0f, 320.0f, 456.0f};
 
 struct DistortionLook

@@ -12,11 +12,6 @@ namespace stompvault::artwork
 {
 namespace
 {
-namespace Colours = juce::Colours;
-using juce::Path;
-using juce::Point;
-using juce::Rectangle;
-
 enum class Icon
 {
     globe,

@@ -6,10 +6,6 @@
 
 namespace stompvault::artwork
 {
-using juce::Colour;
-using juce::Graphics;
-using juce::Image;
-
 //==============================================================================
 // The common board: the top rack with the level and pedal-select sections (identical in every
 // plug-in, so the images placed on it can be shared) and the pedal board surface below it.

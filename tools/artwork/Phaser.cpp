@@ -11,11 +11,6 @@ namespace stompvault::artwork
 {
 namespace
 {
-namespace Colours = juce::Colours;
-using juce::Path;
-using juce::Point;
-using juce::Rectangle;
-
 const Rectangle<float> enclosure{48.0f, 182.0f, 384.0f, 456.0f};
 const Colour body{0xff5a2c88};
 const Colour ink{0xfff1e9ff};

@@ -11,11 +11,6 @@ namespace stompvault::artwork
 {
 namespace
 {
-namespace Colours = juce::Colours;
-using juce::Path;
-using juce::Point;
-using juce::Rectangle;
-
 const Colour rackText{0xffc9ccd1};
 const Colour rackTextDim{0xff868a91};
 
