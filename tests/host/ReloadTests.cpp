@@ -29,7 +29,6 @@ namespace
 {
 using namespace Steinberg;
 using rawhost::AudioBlock;
-using rawhost::Bytes;
 using rawhost::Plugin;
 
 constexpr int defaultRounds = 60;
@@ -162,7 +161,7 @@ TEST_P(ReloadTest, RestoredValuesHoldWhileAudioRuns)
         const auto values = sessionValues(parameters, random);
         for (const auto& [id, value] : values)
             ASSERT_EQ(saver.controller()->setParamNormalized(id, value), kResultOk);
-        const Bytes saved = saver.componentState();
+        const auto saved = saver.componentState();
 
         // The project reopened: a new instance, processing, its edits forwarded to the processor.
         Plugin plugin(bundle);
