@@ -102,16 +102,22 @@ void runPairBlock(float* samples, int numSamples, FilterPair& pair, CrossfadeSta
     remember(fade.history, samples, n);
 
     ZIIRFilter& live = *pair[fade.activeIndex];
-    // Unchanged knobs: the live filter alone. A fade whose knob went back pauses here.
+    const int idleIndex = fade.activeIndex == 0 ? 1 : 0;
+    // Unchanged knobs: the live filter alone. A fade whose knob went back pauses here; its new
+    // filter goes on hearing the input (its output unused), or it would resume from where the
+    // input was when the pause began and ring up from there.
     if (!changed)
     {
+        if (fade.fading)
+            ippsCopy_32f(samples, scratch.oldPath, n);
         live.processInPlace(samples, n);
+        if (fade.fading)
+            pair[idleIndex]->processInPlace(scratch.oldPath, n);
         return;
     }
 
     // Old path filtered in place in its own buffer: an inert live filter then passes the block
     // itself instead of leaving the buffer as it was.
-    const int idleIndex = fade.activeIndex == 0 ? 1 : 0;
     ippsCopy_32f(samples, scratch.oldPath, n);
     live.processInPlace(scratch.oldPath, n);
     pair[idleIndex]->processInPlace(samples, n);

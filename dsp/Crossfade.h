@@ -94,7 +94,7 @@ void runPairBlock(float* samples, int numSamples, FilterPair& pair, CrossfadeSta
 // designs the idle filter, design(filter, sampleRate, sliders), settles it at the mean level of
 // the pair's input held (of the block, when none is) and runs it through that input. Every block's
 // input joins the pair's history; the output of a block without a change is that of the live
-// filter alone.
+// filter alone (during a paused fade the idle filter runs on the block too, its output unused).
 template <typename Design>
 void crossfadeFilterPair(float* samples, int numSamples, FilterPair& pair, CrossfadeState& fade, WatchedKnobs knobs,
                          const Design& design, double sampleRate, const float* sliders, SharedFadeState& shared,

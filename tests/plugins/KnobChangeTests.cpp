@@ -74,7 +74,8 @@ using Heard = std::vector<float>;
 // the pair's input. The first time it runs as the idle filter after a redesign, it loads its taps
 // again (from rest), hears a long stretch at the level the record starts at and then the whole
 // record, and only then the block: it joins the fade with the history of a filter that had run all
-// along, whatever the pair did to it before.
+// along, whatever the pair did to it before. When it runs as the idle filter again after blocks it
+// did not hear (a fade that paused), it hears them first.
 class WholeInputFilter : public ZIIRFilter
 {
 public:
@@ -94,9 +95,17 @@ public:
     void processInPlace(float* samples, int n) override
     {
         if (pairFade.activeIndex == pairIndex)
+        {
             record.insert(record.end(), samples, samples + n);
-        else if (redesigned)
-            hearEverything(n);
+        }
+        else
+        {
+            if (redesigned)
+                hearEverything(n);
+            else
+                hearMissed(n);
+            heard = record.size();
+        }
         redesigned = false;
         inner->processInPlace(samples, n);
     }
@@ -118,6 +127,18 @@ private:
         inner->processInPlace(past.data(), static_cast<int>(past.size()));
     }
 
+    // What the live filter recorded since this filter last ran, before the block of n samples.
+    void hearMissed(int n)
+    {
+        const std::size_t before = record.size() - static_cast<std::size_t>(n);
+        if (heard < before)
+        {
+            std::vector<float> missed(record.begin() + static_cast<std::ptrdiff_t>(heard),
+                                      record.begin() + static_cast<std::ptrdiff_t>(before));
+            inner->processInPlace(missed.data(), static_cast<int>(missed.size()));
+        }
+    }
+
     // Longer than a second at every rate tested: far beyond the time the pairs' filters take to
     // forget where they started.
     static constexpr int leadIn = 200000;
@@ -129,6 +150,7 @@ private:
     int numTaps = 0;
     std::vector<double> loaded;
     bool redesigned = false;
+    std::size_t heard = 0; // samples of the record this filter has heard as the idle filter
 };
 
 // The pedal with pairs whose new filters hear the whole input from its preparation on.
@@ -163,10 +185,21 @@ std::unique_ptr<DistortionPedal> make()
 const Pedal grindvale{"Grindvale", make<GrindvaleProcessor>, make<WholeInputPedal<GrindvaleProcessor>>, true};
 const Pedal ironsway{"Ironsway", make<IronswayProcessor>, make<WholeInputPedal<IronswayProcessor>>, false};
 
+// How the knob moves every 100 ms: as automation writes it, or out and back to where it was while
+// a fade (about 170 ms) runs, which pauses the fade until the knob moves out again.
+struct KnobMoves
+{
+    const char* name;
+    std::vector<float> values;
+};
+const KnobMoves knobMoves[] = {
+    {"automation", {0.9f, 0.2f, 0.65f, 0.35f, 1.0f, 0.05f, 0.5f}},
+    {"out and back", {0.9f, 0.5f}}, // 0.5: where the knob starts
+};
+
 // The riff's first two notes after a tenth of a second of silence, with the knob moved every
-// 100 ms (as automation writes it), so that fades start on the attack, the ring and the decay of a
-// note.
-std::vector<float> playRiff(DistortionPedal& pedal, double rate, int blockSize, int knob)
+// 100 ms, so that fades start, pause and resume on the attack, the ring and the decay of a note.
+std::vector<float> playRiff(DistortionPedal& pedal, double rate, int blockSize, int knob, const KnobMoves& moves)
 {
     PedalHarness harness(pedal, rate, blockSize);
     harness.prepare();
@@ -175,12 +208,11 @@ std::vector<float> playRiff(DistortionPedal& pedal, double rate, int blockSize, 
     const std::vector<float> riff = pluckedRiff(rate);
     signal.insert(signal.end(), riff.begin(), riff.begin() + static_cast<std::ptrdiff_t>(rate * 1.2));
 
-    const float moves[] = {0.9f, 0.2f, 0.65f, 0.35f, 1.0f, 0.05f, 0.5f};
     const std::size_t step = static_cast<std::size_t>(rate * 0.1);
     for (std::size_t start = 0; start < signal.size();)
     {
         const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(blockSize), signal.size() - start);
-        harness.knobs[knob] = moves[(start / step) % std::size(moves)];
+        harness.knobs[knob] = moves.values[(start / step) % moves.values.size()];
         harness.process(signal.data() + start, static_cast<int>(length));
         start += length;
     }
@@ -223,17 +255,19 @@ TEST_P(KnobChange, FadeOnARiffAddsNoTransient)
                      DistortionPedal::trebleKnob})
         for (double rate : rates)
             for (int blockSize : blockSizes)
-            {
-                const std::unique_ptr<DistortionPedal> pedal = p.make();
-                const std::unique_ptr<DistortionPedal> reference = p.makeWholeInput();
-                const std::vector<float> out = playRiff(*pedal, rate, blockSize, knob);
-                const std::vector<float> expected = playRiff(*reference, rate, blockSize, knob);
+                for (const KnobMoves& moves : knobMoves)
+                {
+                    const std::unique_ptr<DistortionPedal> pedal = p.make();
+                    const std::unique_ptr<DistortionPedal> reference = p.makeWholeInput();
+                    const std::vector<float> out = playRiff(*pedal, rate, blockSize, knob, moves);
+                    const std::vector<float> expected = playRiff(*reference, rate, blockSize, knob, moves);
 
-                double worst = 0.0;
-                for (std::size_t i = 0; i < out.size(); ++i)
-                    worst = std::max(worst, std::fabs(static_cast<double>(out[i]) - expected[i]));
-                EXPECT_LT(dBFS(worst / peakOf(expected)), riffBound(rate)) << describe(p, knob, rate, blockSize);
-            }
+                    double worst = 0.0;
+                    for (std::size_t i = 0; i < out.size(); ++i)
+                        worst = std::max(worst, std::fabs(static_cast<double>(out[i]) - expected[i]));
+                    EXPECT_LT(dBFS(worst / peakOf(expected)), riffBound(rate))
+                        << describe(p, knob, rate, blockSize) << ", knob moved " << moves.name;
+                }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pedals, KnobChange, ::testing::Values(&grindvale, &ironsway),
