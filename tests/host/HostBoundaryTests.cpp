@@ -347,24 +347,37 @@ TEST_P(HostBoundaryTest, AbsurdBlockSizesAreRefusedAndThePreviousSetupStays)
 }
 
 // Buses a host names without buffers: a missing input is silence in (the output is what silence
-// gives), and a missing output is written nowhere; whatever output the host did give stays finite.
+// gives), and a missing output is written nowhere: the host's buffers behind it keep what they
+// held; an output channel the host did give is written, with finite samples.
 TEST_P(HostBoundaryTest, MissingBuffersAreSilenceInAndNothingIsWrittenWhereNoOutputIs)
 {
+    enum class Expect
+    {
+        silenceIn,        // the output is what silence in gives
+        outputsUntouched, // no output reaches the plug-in: both channels keep the host's 7
+        firstChannelOnly  // channel 0 is written, finite; the missing channel is not written
+    };
     const struct
     {
         const char* wiring;
         std::function<void(Vst::ProcessData&)> damage;
-        bool inputMissing;
+        Expect expect;
     } cases[] = {
-        {"no input bus array", [](Vst::ProcessData& data) { data.inputs = nullptr; }, true},
-        {"no input channel array", [](Vst::ProcessData& data) { data.inputs[0].channelBuffers32 = nullptr; }, true},
-        {"a null input channel", [](Vst::ProcessData& data) { data.inputs[0].channelBuffers32[1] = nullptr; }, true},
-        {"a negative input channel count", [](Vst::ProcessData& data) { data.inputs[0].numChannels = -2; }, true},
-        {"a negative input bus count", [](Vst::ProcessData& data) { data.numInputs = -1; }, true},
-        {"no output bus array", [](Vst::ProcessData& data) { data.outputs = nullptr; }, false},
-        {"no output channel array", [](Vst::ProcessData& data) { data.outputs[0].channelBuffers32 = nullptr; }, false},
-        {"a null output channel", [](Vst::ProcessData& data) { data.outputs[0].channelBuffers32[1] = nullptr; }, false},
-        {"a negative output channel count", [](Vst::ProcessData& data) { data.outputs[0].numChannels = -2; }, false},
+        {"no input bus array", [](Vst::ProcessData& data) { data.inputs = nullptr; }, Expect::silenceIn},
+        {"no input channel array", [](Vst::ProcessData& data) { data.inputs[0].channelBuffers32 = nullptr; },
+         Expect::silenceIn},
+        {"a null input channel", [](Vst::ProcessData& data) { data.inputs[0].channelBuffers32[1] = nullptr; },
+         Expect::silenceIn},
+        {"a negative input channel count", [](Vst::ProcessData& data) { data.inputs[0].numChannels = -2; },
+         Expect::silenceIn},
+        {"a negative input bus count", [](Vst::ProcessData& data) { data.numInputs = -1; }, Expect::silenceIn},
+        {"no output bus array", [](Vst::ProcessData& data) { data.outputs = nullptr; }, Expect::outputsUntouched},
+        {"no output channel array", [](Vst::ProcessData& data) { data.outputs[0].channelBuffers32 = nullptr; },
+         Expect::outputsUntouched},
+        {"a null output channel", [](Vst::ProcessData& data) { data.outputs[0].channelBuffers32[1] = nullptr; },
+         Expect::firstChannelOnly},
+        {"a negative output channel count", [](Vst::ProcessData& data) { data.outputs[0].numChannels = -2; },
+         Expect::outputsUntouched},
     };
     for (const auto& c : cases)
     {
@@ -379,19 +392,27 @@ TEST_P(HostBoundaryTest, MissingBuffersAreSilenceInAndNothingIsWrittenWhereNoOut
             for (int channel = 0; channel < rawhost::stereoChannels; ++channel)
                 std::fill_n(block.output(channel), rawhost::usualBlockSize, 7.0f);
             c.damage(block.data());
-            plugin->process(block);
+            EXPECT_EQ(plugin->process(block), kResultOk) << c.wiring << ", block " << i;
             reference->process(silent);
             block.rewire();
 
-            if (c.inputMissing)
+            const auto untouched = [&](int channel)
             {
-                EXPECT_TRUE(sameOutput(block, silent)) << c.wiring << ", block " << i;
-            }
-            else
+                return std::all_of(block.output(channel), block.output(channel) + rawhost::usualBlockSize,
+                                   [](float sample) { return sample == 7.0f; });
+            };
+            switch (c.expect)
             {
-                for (int channel = 0; channel < rawhost::stereoChannels; ++channel)
+                case Expect::silenceIn: EXPECT_TRUE(sameOutput(block, silent)) << c.wiring << ", block " << i; break;
+                case Expect::outputsUntouched:
+                    EXPECT_TRUE(untouched(0) && untouched(1)) << c.wiring << ", block " << i;
+                    break;
+                case Expect::firstChannelOnly:
+                    EXPECT_TRUE(untouched(1)) << c.wiring << ", block " << i;
                     for (int32 k = 0; k < rawhost::usualBlockSize; ++k)
-                        ASSERT_TRUE(std::isfinite(block.output(channel)[k])) << c.wiring << ", block " << i;
+                        ASSERT_TRUE(std::isfinite(block.output(0)[k])) << c.wiring << ", block " << i;
+                    EXPECT_FALSE(untouched(0)) << c.wiring << ", block " << i;
+                    break;
             }
         }
     }

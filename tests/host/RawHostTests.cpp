@@ -29,30 +29,7 @@ constexpr auto patience = std::chrono::seconds(20);
 template <class Condition>
 bool serveUntil(Plugin& plugin, Condition done)
 {
-    const auto end = std::chrono::steady_clock::now() + patience;
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        plugin.serveRunLoop(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-bool toldValuesChanged(const rawhost::ComponentHandler& handler)
-{
-    for (const auto& restart : handler.restarts())
-        if ((restart.flags & Vst::kParamValuesChanged) != 0)
-            return true;
-    return false;
-}
-
-bool restartedDuringStateCall(const rawhost::ComponentHandler& handler)
-{
-    for (const auto& restart : handler.restarts())
-        if (restart.insideStateCall)
-            return true;
-    return false;
+    return plugin.serveRunLoopUntil(done, patience);
 }
 
 std::size_t distinctColours(const std::vector<std::uint32_t>& pixels)
@@ -167,8 +144,8 @@ TEST_P(RawHostTest, ValuesSetEveryWayAreSavedAndLoadIntoASecondInstance)
         second->controller()->setComponentState(rawhost::make<rawhost::MemoryStream>(state));
     }
     // The host is told to read the values again, after its call.
-    EXPECT_TRUE(serveUntil(*second, [&] { return toldValuesChanged(second->handler()); }));
-    EXPECT_FALSE(restartedDuringStateCall(second->handler()));
+    EXPECT_TRUE(serveUntil(*second, [&] { return second->handler().toldValuesChanged(); }));
+    EXPECT_FALSE(second->handler().restartedInsideStateCall());
     for (const auto& entry : valueCases)
         EXPECT_NEAR(second->controller()->getParamNormalized(second->parameterId(entry.title)), entry.value, 1e-6)
             << entry.title;
@@ -307,8 +284,8 @@ TEST_P(RawHostTest, PresetLoadTellsTheHostOnlyAfterItsCalls)
         for (const auto& entry : valueCases)
             EXPECT_NEAR(plugin->controller()->getParamNormalized(plugin->parameterId(entry.title)), entry.value, 1e-6)
                 << entry.title;
-        EXPECT_FALSE(restartedDuringStateCall(plugin->handler()));
-        EXPECT_TRUE(serveUntil(*plugin, [&] { return toldValuesChanged(plugin->handler()); }));
+        EXPECT_FALSE(plugin->handler().restartedInsideStateCall());
+        EXPECT_TRUE(serveUntil(*plugin, [&] { return plugin->handler().toldValuesChanged(); }));
         EXPECT_TRUE(plugin->handler().edits().empty());
     }
 }

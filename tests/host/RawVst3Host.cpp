@@ -209,6 +209,20 @@ std::vector<ComponentHandler::Restart> ComponentHandler::restarts() const
     return restartRecords;
 }
 
+bool ComponentHandler::toldValuesChanged() const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return std::any_of(restartRecords.begin(), restartRecords.end(),
+                       [](const Restart& restart) { return (restart.flags & Vst::kParamValuesChanged) != 0; });
+}
+
+bool ComponentHandler::restartedInsideStateCall() const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return std::any_of(restartRecords.begin(), restartRecords.end(),
+                       [](const Restart& restart) { return restart.insideStateCall; });
+}
+
 void ComponentHandler::clearRecords()
 {
     std::lock_guard<std::mutex> guard(lock);

@@ -286,6 +286,10 @@ public:
     // Copies of what was recorded so far.
     std::vector<Edit> edits() const;
     std::vector<Restart> restarts() const;
+    // Whether a restart so far asked the host to read the parameter values again.
+    bool toldValuesChanged() const;
+    // Whether a restart so far came from inside a StateCall (Restart::insideStateCall).
+    bool restartedInsideStateCall() const;
     // Forgets the records (not the queued forwards).
     void clearRecords();
 
@@ -511,6 +515,19 @@ public:
 
     // frame().serveRunLoop(duration).
     void serveRunLoop(std::chrono::milliseconds duration) { frameObject->serveRunLoop(duration); }
+    // Serves the run loop until done() holds or `patience` has passed; tells whether it held.
+    template <class Condition>
+    bool serveRunLoopUntil(Condition done, std::chrono::milliseconds patience)
+    {
+        const auto end = std::chrono::steady_clock::now() + patience;
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            serveRunLoop(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
 
 private:
     void load(const std::string& bundlePath);

@@ -210,21 +210,10 @@ TEST_P(ReloadTest, RestoredValuesHoldWhileAudioRuns)
             wrong.insert("the plug-in sent an edit or a gesture");
         // Told after the host's state calls, never from inside one (a host that holds a lock there
         // would hang); the plug-in tells it from its message thread, which may still be on its way.
-        const auto toldBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        auto told = [&]
-        {
-            for (const auto& restart : plugin.handler().restarts())
-                if ((restart.flags & Vst::kParamValuesChanged) != 0)
-                    return true;
-            return false;
-        };
-        while (!told() && std::chrono::steady_clock::now() < toldBy)
-            plugin.serveRunLoop(std::chrono::milliseconds(5));
-        if (!told())
+        if (!plugin.serveRunLoopUntil([&] { return plugin.handler().toldValuesChanged(); }, std::chrono::seconds(20)))
             wrong.insert("the host was not told to read the values again");
-        for (const auto& restart : plugin.handler().restarts())
-            if (restart.insideStateCall)
-                wrong.insert("the host was told from inside its own state call");
+        if (plugin.handler().restartedInsideStateCall())
+            wrong.insert("the host was told from inside its own state call");
 
         if (!wrong.empty())
         {

@@ -190,7 +190,7 @@ TEST_P(ViewLifecycle, ChangesNoParameterAndSendsNoEdit)
                     }
                 });
             host.join();
-            // The plug-in's own message thread runs meanwhile; so does the audio.
+            // The plug-in's own message thread runs meanwhile: whatever the view posted is delivered.
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             break;
         }
