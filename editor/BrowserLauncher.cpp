@@ -40,6 +40,7 @@ bool startDetached(const juce::File& program, const juce::String& argument)
     const std::string path = program.getFullPathName().toStdString();
     const std::string word = argument.toStdString();
     char* const argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>(word.c_str()), nullptr};
+    const long descriptorLimit = sysconf(_SC_OPEN_MAX);
 
     const pid_t child = fork();
     if (child < 0)
@@ -49,7 +50,10 @@ bool startDetached(const juce::File& program, const juce::String& argument)
         setsid();
         if (fork() == 0)
         {
-            close_range(3, ~0U, 0);
+            // Kernels before 5.9 have no close_range: close one by one up to the descriptor limit.
+            if (close_range(3, ~0U, 0) != 0)
+                for (long fd = 3; fd < descriptorLimit; ++fd)
+                    close((int) fd);
             execve(path.c_str(), argv, environ);
             _exit(127);
         }

@@ -15,9 +15,6 @@ namespace stompvault::artwork
 {
 namespace
 {
-namespace Colours = juce::Colours;
-using juce::Rectangle;
-
 // The switches and buttons a window state shows on or held; a state combines them with |.
 enum Shown : unsigned
 {
