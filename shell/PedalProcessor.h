@@ -4,6 +4,7 @@
 // work at and the warm-up of its prepare.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 namespace stompvault
@@ -29,13 +30,14 @@ inline bool isUsableSampleRate(double sampleRate)
 // The silent blocks of blockSize samples a pedal's prepare runs through it once its filters are
 // designed, so that it starts from the state its circuit settles to at rest: half a second,
 // trunc(sampleRate x 0.5 / blockSize), at least one. None when there is nothing to run: a block size
-// below 1 or a rate that is not usable. At most 2^20, reached only above 2^21 x blockSize Hz, far
-// beyond any host's rate: the limit bounds the work of a prepare at an absurd rate.
+// below 1 or a rate that is not usable. At most 2^20 samples' worth (one block when a block is
+// longer), reached only above 2^21 Hz, far beyond any host's rate: the limit bounds the work of a
+// prepare at an absurd rate, whatever the block size.
 inline int warmUpBlockCount(double sampleRate, int blockSize)
 {
     if (blockSize < 1 || !isUsableSampleRate(sampleRate))
         return 0;
-    constexpr double maximumCount = 1 << 20;
+    const double maximumCount = std::max(1, (1 << 20) / blockSize);
     const double count = std::trunc(sampleRate * 0.5 / blockSize);
     return count < 1.0 ? 1 : static_cast<int>(count < maximumCount ? count : maximumCount);
 }

@@ -134,8 +134,10 @@ TEST(LyrastelStages, WarmUpCounts)
         double sampleRate;
         int blockSize;
         int count;
-    } table[] = {{48000.0, 512, 46}, {44100.0, 64, 344}, {48000.0, 24000, 1},    {48000.0, 100000, 1}, {48000.0, 0, 0},
-                 {48000.0, -5, 0},   {0.0, 512, 0},      {std::nan(""), 512, 0}, {1e300, 1, 1 << 20}};
+    } table[] = {{48000.0, 512, 46},   {44100.0, 64, 344}, {48000.0, 24000, 1}, {48000.0, 100000, 1},
+                 {48000.0, 0, 0},      {48000.0, -5, 0},   {0.0, 512, 0},       {std::nan(""), 512, 0},
+                 {1e300, 1, 1 << 20},  {1e12, 512, 2048},  {1e12, 1 << 18, 4},  {1e12, 1 << 21, 1},
+                 {768000.0, 1, 384000}};
     for (const auto& row : table)
         EXPECT_EQ(stompvault::warmUpBlockCount(row.sampleRate, row.blockSize), row.count)
             << row.sampleRate << " " << row.blockSize;
