@@ -10,6 +10,7 @@
 // is open.
 #include "DistortionArtwork.h"
 #include "GrindvaleConfiguration.h"
+#include "MessagePump.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,13 +21,6 @@
 #include <atomic>
 
 using namespace stompvault;
-
-namespace juce
-{
-// JUCE's own message-queue step on Linux; modal loops are not compiled in, so the benchmark runs
-// the message loop with it.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
@@ -135,15 +129,6 @@ struct BenchEditor
     RepaintCollector* collector = nullptr;
 };
 
-// Dispatches JUCE's messages (timers among them) for about `milliseconds`.
-void runMessageLoop(int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            juce::Thread::sleep(1);
-}
-
 constexpr int idleMilliseconds = 10000;
 
 juce::Image boardImage()
@@ -241,7 +226,7 @@ void BM_FullPaintAfterIdle(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        runMessageLoop(idleMilliseconds);
+        pumpMessages(idleMilliseconds);
         const long before = pngDecodes.load();
         state.ResumeTiming();
         juce::Graphics g(target);

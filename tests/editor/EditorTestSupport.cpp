@@ -6,13 +6,6 @@
 
 using namespace stompvault;
 
-namespace juce
-{
-// JUCE's own message-queue step on Linux; modal loops are not compiled in, so the tests pump
-// messages with it.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new JuceEnvironment());
@@ -108,14 +101,6 @@ bool isBlank(const juce::Image& image)
             if (image.getPixelAt(x, y).getAlpha() != 0)
                 return false;
     return true;
-}
-
-void pumpMessages(int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
-    while (juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            juce::Thread::sleep(1);
 }
 
 void runOnOtherThreadWithMessageLock(const std::function<void()>& work)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "GVISPanel.h"
+#include "MessagePump.h"
 #include "ShellTestSupport.h"
 #include "ZelvoksAudioProcessorEditor.h"
 
@@ -61,9 +62,6 @@ juce::Image render(juce::Component& component);
 
 // True when no pixel of `image` has been drawn.
 bool isBlank(const juce::Image& image);
-
-// Runs the message loop for about `milliseconds` (timers, delayed calls, async updates).
-void pumpMessages(int milliseconds);
 
 // Runs `work` on a thread of its own that holds the message manager's lock, as the plug-in client
 // does when a host builds or drops a window from a thread that is not the message thread, while
